@@ -1,0 +1,119 @@
+#include "application.h"
+
+#include "messagebox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+
+namespace {
+// GLib's event dispatcher announces "about to block" at every pass, even with posted events still queued;
+// Qt's own Unix dispatcher announces it only when nothing is left to do, which is what the idle slot means.
+// The choice is made when the base object is built, so it is made here, before that.
+int &chooseEventDispatcher(int &argc)
+{
+    qputenv("QT_NO_GLIB", "1");
+    return argc;
+}
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(chooseEventDispatcher(argc), argv)
+{
+    installFonts();
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread());
+    Q_ASSERT(dispatcher);
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Application::onAboutToBlock);
+}
+
+Application::~Application() = default;
+
+Application *Application::instance()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+void Application::installFonts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Debian's fonts-wine keeps its faces outside fontconfig's path, so we register them ourselves.
+    static const char *const faces[] = {
+        "/usr/share/wine/fonts/ms_sans_serif.ttf",
+        "/usr/share/wine/fonts/tahoma.ttf",
+        "/usr/share/wine/fonts/tahomabd.ttf",
+    };
+    for (const char *face : faces) {
+        const QString path = QString::fromLatin1(face);
+        if (QFile::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
+    if (!QFontDatabase::families().contains(QStringLiteral("Verdana")))
+        QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+    if (!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")))
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+}
+
+void Application::onAboutToBlock()
+{
+    // A message box shown from inside the idle call runs a loop of its own, which would come back here.
+    if (m_inIdle || !OnIdle)
+        return;
+    m_inIdle = true;
+    bool done = true;
+    try {
+        fireEvent(OnIdle, static_cast<QObject *>(this), done);
+    } catch (...) {
+        showException(std::current_exception());
+    }
+    m_inIdle = false;
+    // A handler that leaves done false wants to be called again without waiting for a message.
+    if (!done && OnIdle) {
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
+            dispatcher->wakeUp();
+    }
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showException(std::current_exception());
+        return false;
+    }
+}
+
+void Application::showException(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        showException(e);
+    } catch (...) {
+        ++m_reportedErrors;
+        talvo::showMessage({applicationDisplayName(), QStringLiteral("Unknown error."), QMessageBox::Critical,
+                            QMessageBox::Ok, QMessageBox::Ok, false});
+    }
+}
+
+void Application::showException(const std::exception &error)
+{
+    ++m_reportedErrors;
+    QString text = QString::fromUtf8(error.what()).trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    talvo::showMessage({applicationDisplayName(), text, QMessageBox::Critical, QMessageBox::Ok,
+                        QMessageBox::Ok, false});
+}
+
+void Application::terminate()
+{
+    m_terminated = true;
+    // Queued, so that a request made before the loop runs still ends it when it starts.
+    QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "events.h"
+
+#include <QApplication>
+
+#include <exception>
+
+// The application object both programs run on. Besides Qt's event loop it offers the two things the
+// programs expect of their platform:
+//  - an idle slot, called each time the event queue has run empty (a handler may clear the slot from
+//    inside its own call);
+//  - the standard error report: an exception that escapes an event handler, a timer tick or an idle call
+//    is shown in a critical message box with its text, and the program goes on.
+class Application : public QApplication {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Application)
+
+public:
+    Application(int &argc, char **argv);
+    ~Application() override;
+
+    static Application *instance();
+
+    // The idle event. Assign or clear it at any time, also from inside the handler.
+    TIdleEvent OnIdle;
+
+    // The standard error box for an exception caught at the event loop: a critical message box with the
+    // exception's text, through the replaceable message box function (talvo::setMessageBoxFunction).
+    void showException(const std::exception_ptr &error);
+    void showException(const std::exception &error);
+
+    // How many exceptions the standard report has shown (for the curious and for tests).
+    int reportedErrors() const { return m_reportedErrors; }
+
+    // Asks the event loop to end: at once when it runs, or as soon as it starts when asked before.
+    void terminate();
+    bool terminated() const { return m_terminated; }
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Makes the fonts the programs name ("MS Sans Serif", "Tahoma") available when the system has the free
+    // faces of that name installed outside the font path, and maps "Verdana" to its nearest free face.
+    static void installFonts();
+
+private:
+    void onAboutToBlock();
+
+    bool m_inIdle = false;
+    bool m_terminated = false;
+    int m_reportedErrors = 0;
+};

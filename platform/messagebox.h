@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+namespace talvo {
+
+// Everything the programs ask of a message box, so that one function can show it and tests can replace
+// that function with a script.
+struct MessageRequest {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool stayOnTop = false; // brought to the foreground and kept above other windows
+};
+
+using MessageBoxFunction = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
+
+// Shows the box modally and returns the button that closed it (Escape or the close box give the
+// escape button's value, or NoButton when there is none).
+QMessageBox::StandardButton showMessage(const MessageRequest &request);
+
+// Replaces the function behind showMessage; an empty function restores the real message box.
+// Returns the previous function (empty when it was the real one).
+MessageBoxFunction setMessageBoxFunction(MessageBoxFunction function);
+
+// The real, modal QMessageBox.
+QMessageBox::StandardButton execMessageBox(const MessageRequest &request);
+
+} // namespace talvo

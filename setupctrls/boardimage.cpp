@@ -1,0 +1,204 @@
+#include "boardimage.h"
+
+#include "boardhighlight.h"
+#include "designmode.h"
+#include "picture.h"
+#include "syscolors.h"
+#include "vclmath.h"
+
+#include <QMenuBar>
+#include <QPainter>
+
+StartGuideEvent::StartGuideEvent(int message, qintptr wParam, qintptr lParam)
+    : QEvent(eventType()), m_message(message), m_wParam(wParam), m_lParam(lParam)
+{
+}
+
+QEvent::Type StartGuideEvent::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+TBoardImage::TBoardImage(QWidget *parent) : QWidget(parent)
+{
+    // A panel: the toolkit fills it with the button face before the image paints.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, talvo::buttonFaceColor());
+    setPalette(pal);
+
+    m_picture = new TPicture(this);
+    m_picture->OnChange = [this] { HandlePictureChange(); };
+    resize(105, 105);
+}
+
+TBoardImage::~TBoardImage()
+{
+    // The picture goes with the image; its change notification must not reach a half-destroyed image.
+    m_picture->OnChange = nullptr;
+}
+
+void TBoardImage::setFirst(TBoardHighlight *first)
+{
+    m_first = first;
+}
+
+void TBoardImage::setMenu(QMenuBar *menu)
+{
+    m_menu = menu;
+}
+
+void TBoardImage::setCenterOnForm(bool value)
+{
+    m_centerOnForm = value;
+}
+
+void TBoardImage::setScale(bool value)
+{
+    if (m_scale == value)
+        return;
+    m_scale = value;
+    HandlePictureChange();
+}
+
+void TBoardImage::setAutoSize(bool value)
+{
+    if (m_autoSize == value)
+        return;
+    m_autoSize = value;
+    // Like the toolkit, sizing to the picture happens only for a control whose window exists; at run time an
+    // empty picture proposes 0 x 0.
+    if (value && testAttribute(Qt::WA_WState_Created)) {
+        if (!(talvo::inDesignMode(this) && (m_picture->width() <= 0 || m_picture->height() <= 0)))
+            resize(m_picture->width(), m_picture->height());
+    }
+}
+
+void TBoardImage::setCenter(bool value)
+{
+    if (m_center == value)
+        return;
+    m_center = value;
+    HandlePictureChange();
+}
+
+void TBoardImage::setStretch(bool value)
+{
+    if (m_stretch == value)
+        return;
+    m_stretch = value;
+    HandlePictureChange();
+}
+
+void TBoardImage::setTransparent(bool value)
+{
+    if (m_transparent == value)
+        return;
+    m_transparent = value;
+    HandlePictureChange();
+}
+
+void TBoardImage::setPicture(const TPicture &picture)
+{
+    m_picture->assign(picture);
+}
+
+bool TBoardImage::isOpaque() const
+{
+    return testAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect TBoardImage::PictureRect() const
+{
+    const int pw = m_picture->width();
+    const int ph = m_picture->height();
+    if (m_stretch)
+        return QRect(0, 0, width(), height());
+    if (m_center)
+        return QRect((width() - pw) / 2, (height() - ph) / 2, pw, ph);
+    return QRect(0, 0, pw, ph);
+}
+
+void TBoardImage::HandlePictureChange()
+{
+    const int pw = m_picture->width();
+    const int ph = m_picture->height();
+    if (pw > 0 && ph > 0) {
+        m_aspectRatio = static_cast<double>(ph) / static_cast<double>(pw);
+        if (m_autoSize)
+            setGeometry(x(), y(), pw, ph);
+    }
+    if (m_picture->hasGraphic()) {
+        // Neither a metafile nor an icon can be held here, so the flag is always handed on.
+        m_picture->setTransparent(m_transparent);
+        const bool covers = !m_picture->transparent() && (m_stretch || (pw >= width() && ph >= height()));
+        setAttribute(Qt::WA_OpaquePaintEvent, covers);
+        // Palette realisation matters only on palette displays; a true-colour screen needs none.
+    } else {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    if (!m_drawing)
+        update();
+}
+
+void TBoardImage::paintEvent(QPaintEvent *)
+{
+    if (!m_designPosSaved) {
+        m_designLeft = x();
+        m_designTop = y();
+        m_designPosSaved = true;
+    }
+    const bool designing = talvo::inDesignMode(this);
+    if (m_centerOnForm && !designing) {
+        if (QWidget *parent = parentWidget()) {
+            // The parent's outer size: for a window its whole frame, title and menu bar included.
+            const QSize outer = parent->isWindow() ? parent->frameGeometry().size() : parent->size();
+            const int left = (outer.width() - width()) / 2;
+            const int top = (outer.height() - height()) / 2;
+            if (left != x() || top != y())
+                move(left, top);
+        }
+    }
+    QPainter painter(this);
+    if (designing) {
+        if (m_scale) {
+            const int h = talvo::roundHalfEven(width() * m_aspectRatio);
+            if (h != height())
+                resize(width(), h);
+        }
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+    }
+    const bool saved = m_drawing;
+    m_drawing = true;
+    try {
+        m_picture->draw(painter, PictureRect());
+    } catch (...) {
+        m_drawing = saved;
+        throw;
+    }
+    m_drawing = saved;
+}
+
+bool TBoardImage::event(QEvent *event)
+{
+    if (event->type() == StartGuideEvent::eventType()) {
+        handleStartGuide(*static_cast<StartGuideEvent *>(event));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TBoardImage::handleStartGuide(const StartGuideEvent &message)
+{
+    if (message.message() != StartGuideEvent::WM_STARTGUIDE || !m_first)
+        return;
+    // The propagation flag comes from the message's word parameter, which the help window sends as 0.
+    const bool propagated = (message.wParam() & 0xFFFF) != 0;
+    TBoardHighlight *first = m_first;
+    first->MouseEnter(propagated);
+    first->Click();
+    first->MouseLeave(propagated);
+}

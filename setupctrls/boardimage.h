@@ -1,0 +1,99 @@
+#pragma once
+
+#include "boardhighlight.h"
+
+#include <QEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+
+class TPicture;
+
+// The start-guide message, delivered synchronously (QCoreApplication::sendEvent) to a board image.
+class StartGuideEvent : public QEvent {
+public:
+    static constexpr int WM_STARTGUIDE = 0x04A2;
+
+    explicit StartGuideEvent(int message = WM_STARTGUIDE, qintptr wParam = 0, qintptr lParam = 0);
+    static QEvent::Type eventType();
+
+    int message() const { return m_message; }
+    qintptr wParam() const { return m_wParam; }
+    qintptr lParam() const { return m_lParam; }
+
+private:
+    int m_message;
+    qintptr m_wParam;
+    qintptr m_lParam;
+};
+
+// The board photograph on the main window and the parent of the highlights.
+class TBoardImage : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TBoardImage)
+    Q_PROPERTY(bool CenterOnForm READ CenterOnForm WRITE setCenterOnForm)
+    Q_PROPERTY(bool Scale READ Scale WRITE setScale)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(bool Center READ Center WRITE setCenter)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+
+public:
+    explicit TBoardImage(QWidget *parent = nullptr);
+    ~TBoardImage() override;
+
+    TBoardHighlight *First() const { return m_first; }
+    void setFirst(TBoardHighlight *first);
+    QMenuBar *Menu() const { return m_menu; }
+    void setMenu(QMenuBar *menu);
+    bool CenterOnForm() const { return m_centerOnForm; }
+    void setCenterOnForm(bool value);
+    bool Scale() const { return m_scale; }
+    void setScale(bool value);
+    bool AutoSize() const { return m_autoSize; }
+    void setAutoSize(bool value);
+    bool Center() const { return m_center; }
+    void setCenter(bool value);
+    bool Stretch() const { return m_stretch; }
+    void setStretch(bool value);
+    bool Transparent() const { return m_transparent; }
+    void setTransparent(bool value);
+
+    // The picture is owned by the image; setPicture copies the given one.
+    TPicture *Picture() const { return m_picture; }
+    void setPicture(const TPicture &picture);
+
+    // Where the image stood at its first paint, before it centred itself; 0 until then.
+    int DesignLeft() const { return m_designLeft; }
+    int DesignTop() const { return m_designTop; }
+    bool DesignPosSaved() const { return m_designPosSaved; }
+    double AspectRatio() const { return m_aspectRatio; }
+    // The image covers its whole area (the toolkit's opaque style).
+    bool isOpaque() const;
+
+    // Destination of the picture in control coordinates.
+    QRect PictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void HandlePictureChange();
+    void handleStartGuide(const StartGuideEvent &message);
+
+    TPicture *m_picture = nullptr;
+    bool m_stretch = false;
+    bool m_center = false;
+    bool m_transparent = false;
+    bool m_drawing = false;
+    double m_aspectRatio = 1.0;
+    bool m_scale = true;
+    QPointer<QMenuBar> m_menu;
+    bool m_centerOnForm = true;
+    bool m_designPosSaved = false;
+    QPointer<TBoardHighlight> m_first;
+    int m_designLeft = 0;
+    int m_designTop = 0;
+    bool m_autoSize = true;
+};

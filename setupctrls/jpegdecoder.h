@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <stdexcept>
+
+namespace talvo {
+
+// A JPEG stream that libjpeg could not decode; what() carries libjpeg's own message.
+class JpegError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Decodes a whole JPEG stream at full size into 24-bit RGB (QImage::Format_RGB888), choosing quality over
+// speed. Throws JpegError on a corrupt, truncated or empty stream; never exits the process.
+QImage decodeJpeg(const QByteArray &stream);
+
+} // namespace talvo

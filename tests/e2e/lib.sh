@@ -1,0 +1,132 @@
+# Shared helpers for the real-window tests. Source it from a test script:
+#   source "$TALVO_E2E_LIB"; e2e_start_display 1920x1080
+# Each test gets its own Xvfb (a free display number chosen by Xvfb itself) and openbox; everything it
+# started is stopped on exit.
+set -u
+
+E2E_PIDS=()
+E2E_NAME=$(basename "${0%.sh}")
+E2E_ARTIFACTS=${TALVO_ARTIFACTS:-/tmp/talvo-e2e}/$E2E_NAME
+mkdir -p "$E2E_ARTIFACTS"
+
+e2e_log() { printf '[%s] %s\n' "$E2E_NAME" "$*" >&2; }
+
+e2e_cleanup() {
+    local pid
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${E2E_PIDS[$i]}
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${E2E_PIDS[@]}"; do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+    done
+    [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    e2e_screenshot "$E2E_ARTIFACTS/failure.png" || true
+    exit 1
+}
+
+# e2e_start_display [WIDTHxHEIGHT]: Xvfb plus openbox; exports DISPLAY.
+e2e_start_display() {
+    local size=${1:-1920x1080}
+    E2E_TMP=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+    local fifo=$E2E_TMP/displayfd
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -dpi 96 3>"$fifo" >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    local display
+    read -r -t 20 display <"$fifo" || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$display"
+    export QT_QPA_PLATFORM=xcb
+    unset QT_SCALE_FACTOR QT_AUTO_SCREEN_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+    openbox --sm-disable >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    # The window manager is up once it owns the root window's supporting-WM property.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    e2e_fail "openbox did not start"
+}
+
+# e2e_run PROGRAM [ARGS...]: starts a program in the background; its pid is in E2E_LAST_PID.
+e2e_run() {
+    "$@" >"$E2E_ARTIFACTS/$(basename "$1").log" 2>&1 &
+    E2E_LAST_PID=$!
+    E2E_PIDS+=($E2E_LAST_PID)
+}
+
+# e2e_wait_window NAME_REGEX [SECONDS]: prints the id of the first visible window whose title matches.
+e2e_wait_window() {
+    local name=$1 seconds=${2:-20} id
+    for _ in $(seq $((seconds * 10))); do
+        id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# e2e_wait_no_window NAME_REGEX [SECONDS]: waits until no visible window's title matches.
+e2e_wait_no_window() {
+    local name=$1 seconds=${2:-20}
+    for _ in $(seq $((seconds * 10))); do
+        [ -z "$(xdotool search --onlyvisible --name "$name" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# e2e_wait_exit PID [SECONDS]: waits for a process to end; fails when it does not.
+e2e_wait_exit() {
+    local pid=$1 seconds=${2:-20}
+    for _ in $(seq $((seconds * 10))); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# e2e_until SECONDS COMMAND...: polls a condition every 0.1 s.
+e2e_until() {
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# e2e_geometry WINDOW_ID: prints "X Y W H" of the window's client area in root coordinates.
+e2e_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+# e2e_click X Y: moves the pointer there and clicks the left button.
+e2e_click() {
+    xdotool mousemove --sync "$1" "$2" click 1
+}
+
+e2e_move() {
+    xdotool mousemove --sync "$1" "$2"
+}
+
+e2e_key() {
+    xdotool key "$@"
+}
+
+# e2e_screenshot FILE: the whole screen as PNG.
+e2e_screenshot() {
+    import -window root "$1" 2>/dev/null
+}

@@ -1,0 +1,175 @@
+#include "application.h"
+#include "messagebox.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+// Runs the event loop for a while, so that it goes idle and blocks in between.
+void runLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class Recorder : public QObject {
+public:
+    QStringList log;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User) {
+            log << QStringLiteral("event");
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+class TestApplication : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_messages.clear();
+        talvo::setMessageBoxFunction([this](const talvo::MessageRequest &request) {
+            m_messages << request;
+            return QMessageBox::Ok;
+        });
+    }
+
+    void cleanup()
+    {
+        Application::instance()->OnIdle = nullptr;
+        talvo::setMessageBoxFunction(nullptr);
+    }
+
+    void idleRunsOnlyOnceTheQueueIsEmpty()
+    {
+        Recorder recorder;
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
+        Application::instance()->OnIdle = [&](QObject *sender, bool &) {
+            QCOMPARE(sender, Application::instance());
+            recorder.log << QStringLiteral("idle");
+        };
+        QVERIFY(recorder.log.isEmpty());
+        runLoop(50);
+        QVERIFY(recorder.log.size() > 50);
+        QCOMPARE(recorder.log.indexOf(QStringLiteral("idle")), 50);
+    }
+
+    void idleRunsAgainWheneverTheLoopGoesIdle()
+    {
+        int calls = 0;
+        Application::instance()->OnIdle = [&](QObject *, bool &) { ++calls; };
+        QTimer ticker;
+        ticker.start(5);
+        runLoop(100);
+        QVERIFY2(calls > 2, qPrintable(QString::number(calls)));
+    }
+
+    void handlerClearingItselfIsNotCalledAgain()
+    {
+        int calls = 0;
+        Application::instance()->OnIdle = [&calls](QObject *, bool &) {
+            ++calls;
+            // Destroys the very function object that is running: the application must have copied it.
+            Application::instance()->OnIdle = nullptr;
+            QCOMPARE(calls, 1);
+        };
+        QTimer ticker;
+        ticker.start(5);
+        runLoop(80);
+        QCOMPARE(calls, 1);
+        QVERIFY(!Application::instance()->OnIdle);
+    }
+
+    void doneFalseAsksForAnotherCallWithoutAMessage()
+    {
+        int calls = 0;
+        Application::instance()->OnIdle = [&calls](QObject *, bool &done) {
+            if (++calls < 5)
+                done = false;
+        };
+        runLoop(100); // no timer ticks in between: only done = false brings the loop back
+        QCOMPARE(calls, 5);
+    }
+
+    void exceptionsAreReportedAndTheLoopGoesOn_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("timer tick") << "timer";
+        QTest::newRow("event handler") << "event";
+        QTest::newRow("idle call") << "idle";
+    }
+
+    void exceptionsAreReportedAndTheLoopGoesOn()
+    {
+        QFETCH(QString, where);
+        const int before = Application::instance()->reportedErrors();
+        bool laterRan = false;
+        QObject target;
+        if (where == QLatin1String("timer")) {
+            QTimer::singleShot(0, &target, [] { throw std::runtime_error("Tick failed"); });
+        } else if (where == QLatin1String("event")) {
+            class Thrower : public QObject {
+            public:
+                bool event(QEvent *e) override
+                {
+                    if (e->type() == QEvent::User)
+                        throw std::runtime_error("Tick failed");
+                    return QObject::event(e);
+                }
+            };
+            auto *thrower = new Thrower;
+            thrower->setParent(&target);
+            QCoreApplication::postEvent(thrower, new QEvent(QEvent::User));
+        } else {
+            Application::instance()->OnIdle = [](QObject *, bool &) {
+                Application::instance()->OnIdle = nullptr;
+                throw std::runtime_error("Tick failed");
+            };
+        }
+        QTimer::singleShot(30, &target, [&laterRan] { laterRan = true; });
+        runLoop(80);
+        QVERIFY(laterRan);
+        QCOMPARE(Application::instance()->reportedErrors(), before + 1);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, QStringLiteral("Tick failed."));
+        QCOMPARE(m_messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void terminateBeforeTheLoopEndsItAtOnce()
+    {
+        // Last: the application object is terminated from here on.
+        QTimer later;
+        bool lateTimerRan = false;
+        connect(&later, &QTimer::timeout, this, [&] { lateTimerRan = true; });
+        later.start(2000);
+        Application::instance()->terminate();
+        QVERIFY(Application::instance()->terminated());
+        QCOMPARE(Application::exec(), 0);
+        QVERIFY(!lateTimerRan);
+    }
+
+private:
+    QList<talvo::MessageRequest> m_messages;
+};
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"
