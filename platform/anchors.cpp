@@ -33,9 +33,9 @@ void anchorAxis(int pos, int len, int originalSize, int size, bool nearSide, boo
 struct Rule {
     QPointer<QWidget> child;
     Anchors anchors;
-    QRect original;        // the child's reference geometry
-    QSize originalParent;  // the parent's size for that geometry
-    QRect placed;          // what we last placed the child at
+    QRect original;       // the child's reference geometry
+    QSize originalParent; // the parent's size for that geometry
+    QRect placed;         // what we last placed the child at
 };
 
 // Lives on the parent, watches its resizes and places the anchored children.

@@ -107,8 +107,8 @@ void Application::showException(const std::exception &error)
     QString text = QString::fromUtf8(error.what()).trimmed();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    talvo::showMessage({applicationDisplayName(), text, QMessageBox::Critical, QMessageBox::Ok,
-                        QMessageBox::Ok, false});
+    talvo::showMessage(
+        {applicationDisplayName(), text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, false});
 }
 
 void Application::terminate()

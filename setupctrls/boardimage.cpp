@@ -11,8 +11,7 @@
 
 StartGuideEvent::StartGuideEvent(int message, qintptr wParam, qintptr lParam)
     : QEvent(eventType()), m_message(message), m_wParam(wParam), m_lParam(lParam)
-{
-}
+{}
 
 QEvent::Type StartGuideEvent::eventType()
 {
@@ -29,7 +28,9 @@ TBoardImage::TBoardImage(QWidget *parent) : QWidget(parent)
     setPalette(pal);
 
     m_picture = new TPicture(this);
-    m_picture->OnChange = [this] { HandlePictureChange(); };
+    m_picture->OnChange = [this] {
+        HandlePictureChange();
+    };
     resize(105, 105);
 }
 

@@ -15,7 +15,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("anchors");
         QTest::addColumn<QRect>("expected");
         // A 40 x 20 control at (30, 50) in a 200 x 100 parent that grows to 300 x 160.
-        const int L = int(Anchor::Left), T = int(Anchor::Top), R = int(Anchor::Right), B = int(Anchor::Bottom);
+        const int L = int(Anchor::Left), T = int(Anchor::Top), R = int(Anchor::Right),
+                  B = int(Anchor::Bottom);
         QTest::newRow("left top stays") << (L | T) << QRect(30, 50, 40, 20);
         QTest::newRow("right keeps its distance") << (R | T) << QRect(130, 50, 40, 20);
         QTest::newRow("left and right stretch") << (L | R | T) << QRect(30, 50, 140, 20);
@@ -37,8 +38,8 @@ private Q_SLOTS:
 
     void shrinkingBelowTheControlNeverGivesANegativeSize()
     {
-        const QRect result = talvo::anchoredRect(QRect(10, 10, 50, 50), QSize(100, 100), QSize(40, 40),
-                                                 talvo::allAnchors);
+        const QRect result =
+            talvo::anchoredRect(QRect(10, 10, 50, 50), QSize(100, 100), QSize(40, 40), talvo::allAnchors);
         QCOMPARE(result, QRect(10, 10, 0, 0));
     }
 

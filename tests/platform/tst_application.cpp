@@ -69,7 +69,9 @@ private Q_SLOTS:
     void idleRunsAgainWheneverTheLoopGoesIdle()
     {
         int calls = 0;
-        Application::instance()->OnIdle = [&](QObject *, bool &) { ++calls; };
+        Application::instance()->OnIdle = [&](QObject *, bool &) {
+            ++calls;
+        };
         QTimer ticker;
         ticker.start(5);
         runLoop(100);
