@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +22,31 @@ void registerMainForm(QWidget *form)
 {
     if (!current())
         current() = form;
+}
+
+QWidget *clientArea(QWidget *form)
+{
+    if (!form)
+        return nullptr;
+    if (auto *window = qobject_cast<QMainWindow *>(form)) {
+        if (!window->centralWidget()) {
+            auto *client = new QWidget(window);
+            client->setObjectName(QStringLiteral("qt_talvo_clientarea"));
+            window->setCentralWidget(client);
+        }
+        return window->centralWidget();
+    }
+    return form;
+}
+
+QWidget *formOfClientArea(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    if (widget->isWindow())
+        return const_cast<QWidget *>(widget);
+    auto *window = qobject_cast<QMainWindow *>(widget->parentWidget());
+    return (window && window->centralWidget() == widget) ? window : nullptr;
 }
 
 void setMainForm(QWidget *form)

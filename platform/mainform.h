@@ -10,6 +10,13 @@ QWidget *mainForm();
 // Makes `form` the main window unless one is set already (the first form created wins). A destroyed main
 // window unsets itself.
 void registerMainForm(QWidget *form);
+// A form's client area: the widget that holds the form's controls, below its menu bar. For a QMainWindow that
+// is its central widget (created on demand); for any other window, the window itself. Control positions are
+// relative to it, as on the forms the pages were designed on.
+QWidget *clientArea(QWidget *form);
+// The form whose client area `widget` is, or null when it is no client area.
+QWidget *formOfClientArea(const QWidget *widget);
+
 // Replaces the main window outright (tests that build several main windows one after the other).
 void setMainForm(QWidget *form);
 

@@ -2,6 +2,7 @@
 
 #include "boardhighlight.h"
 #include "designmode.h"
+#include "mainform.h"
 #include "picture.h"
 #include "syscolors.h"
 #include "vclmath.h"
@@ -153,8 +154,10 @@ void TBoardImage::paintEvent(QPaintEvent *)
     const bool designing = talvo::inDesignMode(this);
     if (m_centerOnForm && !designing) {
         if (QWidget *parent = parentWidget()) {
-            // The parent's outer size: for a window its whole frame, title and menu bar included.
-            const QSize outer = parent->isWindow() ? parent->frameGeometry().size() : parent->size();
+            // The parent's outer size: for a form (whose client area holds the image) its whole frame, title
+            // and menu bar included.
+            const QWidget *form = talvo::formOfClientArea(parent);
+            const QSize outer = form ? form->frameGeometry().size() : parent->size();
             const int left = (outer.width() - width()) / 2;
             const int top = (outer.height() - height()) / 2;
             if (left != x() || top != y())
