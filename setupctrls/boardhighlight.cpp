@@ -209,12 +209,11 @@ void TBoardHighlight::BuildImages()
     beneath.fill(Qt::black);
     if (QWidget *parent = parentWidget())
         parent->render(&beneath, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-    m_restImage = beneath;
-    m_brightImage = beneath;
-    m_litImage = beneath;
-    talvo::BlendRing(m_restImage, m_tintColor, m_restWeight, false);
-    talvo::BlendRing(m_brightImage, m_tintColor, m_brightWeight, true);
-    talvo::BlendRing(m_litImage, m_tintColor, m_litWeight, false);
+    talvo::RingImages images =
+        talvo::buildRingImages(beneath, m_tintColor, m_restWeight, m_litWeight, m_brightWeight);
+    m_restImage = std::move(images.rest);
+    m_brightImage = std::move(images.bright);
+    m_litImage = std::move(images.lit);
 }
 
 void TBoardHighlight::paintEvent(QPaintEvent *)

@@ -192,4 +192,22 @@ void BlendRing(QImage &image, QColor color, float weight, bool bright)
               image.bytesPerLine() / 4, color, weight, bright);
 }
 
+RingImages buildRingImages(const QImage &beneath, QColor tint, float restWeight, float litWeight,
+                           float brightWeight)
+{
+    RingImages images;
+    images.rest = beneath.convertToFormat(QImage::Format_RGB32);
+    images.lit = images.rest;
+    images.bright = images.rest;
+    BlendRing(images.rest, tint, restWeight, false);
+    BlendRing(images.lit, tint, litWeight, false);
+    BlendRing(images.bright, tint, brightWeight, true);
+    for (int y = 0; y < images.bright.height(); ++y) {
+        auto *row = reinterpret_cast<std::uint32_t *>(images.bright.scanLine(y));
+        for (int x = 0; x < images.bright.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+    return images;
+}
+
 } // namespace talvo

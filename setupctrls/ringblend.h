@@ -23,6 +23,17 @@ void BlendRing(std::uint32_t *pixels, int width, int height, qsizetype stride, Q
 // The same on a QImage of Format_RGB32 (other formats are converted to it first).
 void BlendRing(QImage &image, QColor color, float weight, bool bright);
 
+// The three ring images of a highlight from what lies beneath it: at rest, lit, and lit with its popup
+// active (the bright variant). The images are Format_RGB32 with Qt's fourth byte (0xFF) throughout: the
+// white band's fourth byte of 0 carries nothing visible and Qt's format does not allow it.
+struct RingImages {
+    QImage rest;
+    QImage lit;
+    QImage bright;
+};
+RingImages buildRingImages(const QImage &beneath, QColor tint, float restWeight, float litWeight,
+                           float brightWeight);
+
 // The plain per-pixel form of the algorithm; BlendRing gives bit-identical results faster. Kept for the
 // tests and the benchmark, which compare the two.
 void BlendRingReference(std::uint32_t *pixels, int width, int height, qsizetype stride, QColor color,
