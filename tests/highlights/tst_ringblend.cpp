@@ -121,6 +121,31 @@ private Q_SLOTS:
         QCOMPARE(image, before);
     }
 
+    // The three images of a highlight in one pass: BlendRing's bits, with Qt's fourth byte in the white band.
+    void threeImagesInOnePass()
+    {
+        QRandomGenerator random(3);
+        for (const QSize size : {QSize(84, 40), QSize(75, 56), QSize(7, 5), QSize(1, 4)}) {
+            QImage beneath(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    beneath.setPixel(x, y, 0xFF000000u | random.generate());
+            const QColor yellow(255, 255, 0);
+            const talvo::RingImages images = talvo::buildRingImages(beneath, yellow, 0.5f, 0.75f, 1.0f);
+            QImage rest = beneath;
+            QImage lit = beneath;
+            QImage bright = beneath;
+            talvo::BlendRing(rest, yellow, 0.5f, false);
+            talvo::BlendRing(lit, yellow, 0.75f, false);
+            talvo::BlendRing(bright, yellow, 1.0f, true);
+            QCOMPARE(images.rest, rest);
+            QCOMPARE(images.lit, lit);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    QCOMPARE(pixel(images.bright, x, y), pixel(bright, x, y) | 0xFF000000u);
+        }
+    }
+
     // The vectorised blend must give the reference's bits, for every size and setting.
     void fastEqualsReference()
     {
