@@ -1,8 +1,7 @@
 #include "detectunit.h"
 
-#include "formgeometry.h"
+#include "formsetup.h"
 #include "orvusb.h"
-#include "syscolors.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -34,15 +34,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 TDetectForm::TDetectForm(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("DetectForm"));
-    setWindowTitle(QStringLiteral("Device Selection"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, talvo::buttonFaceColor());
-    setPalette(palette);
-    setAutoFillBackground(true);
+    setUpForm(this, QStringLiteral("DetectForm"), QStringLiteral("Device Selection"), QSize(265, 196));
     setSizeGripEnabled(false);
 
     // Docked as designed: the memo along the bottom, the button panel along the right of the area above it,
@@ -84,7 +76,6 @@ TDetectForm::TDetectForm(QWidget *owner) : QDialog(owner)
     connect(GoButton, &QPushButton::clicked, this, [this] { GoButtonClick(GoButton); });
     connect(DetectButton, &QPushButton::clicked, this, [this] { DetectButtonClick(DetectButton); });
 
-    fitOuterSizeCentred(this, QSize(265, 196));
     FormCreate(this);
 }
 

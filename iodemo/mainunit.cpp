@@ -2,12 +2,11 @@
 
 #include "application.h"
 #include "detectunit.h"
-#include "formgeometry.h"
+#include "formsetup.h"
 #include "iocontrols.h"
 #include "levelpictures.h"
 #include "mainform.h"
 #include "orvusb.h"
-#include "syscolors.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -48,15 +47,7 @@ QToolButton *makeToggleButton(QWidget *parent, const char *name, const QString &
 
 TMainForm::TMainForm() : QWidget(nullptr)
 {
-    setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("TALVO-24 Sample"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, talvo::buttonFaceColor());
-    setPalette(palette);
-    setAutoFillBackground(true);
+    setUpForm(this, QStringLiteral("MainForm"), QStringLiteral("TALVO-24 Sample"), QSize(625, 188));
     talvo::registerMainForm(this);
     QWidget *client = talvo::clientArea(this);
 
@@ -109,7 +100,6 @@ TMainForm::TMainForm() : QWidget(nullptr)
         ReadTimeTimer(sender);
     };
 
-    fitOuterSizeCentred(this, QSize(625, 188));
     FormCreate(this);
 }
 

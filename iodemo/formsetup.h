@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -11,3 +12,7 @@ inline constexpr QSize kDesignedFrame(8, 34);
 // is shown its frame is unknown, so the client size is set from the designed frame at once; when the
 // window first appears framed, its real frame margins correct the size and the position.
 void fitOuterSizeCentred(QWidget *window, QSize outerSize);
+
+// What both forms of the sample share: name, caption, the system button-face colour, "MS Sans Serif" 8 point
+// (11 pixels high), and the designed outer size, centred on the screen.
+void setUpForm(QWidget *form, const QString &name, const QString &caption, QSize outerSize);

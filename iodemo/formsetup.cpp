@@ -1,4 +1,6 @@
-#include "formgeometry.h"
+#include "formsetup.h"
+
+#include "syscolors.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -59,4 +61,18 @@ void fitOuterSizeCentred(QWidget *window, QSize outerSize)
           QMargins(frame.width() / 2, frame.height() - frame.width() / 2, frame.width() / 2,
                    frame.width() / 2));
     new FrameFitter(window, outerSize);
+}
+
+void setUpForm(QWidget *form, const QString &name, const QString &caption, QSize outerSize)
+{
+    form->setObjectName(name);
+    form->setWindowTitle(caption);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    form->setFont(font);
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, talvo::buttonFaceColor());
+    form->setPalette(palette);
+    form->setAutoFillBackground(true);
+    fitOuterSizeCentred(form, outerSize);
 }
