@@ -160,8 +160,14 @@ void TBoardImage::paintEvent(QPaintEvent *)
             const QSize outer = form ? form->frameGeometry().size() : parent->size();
             const int left = (outer.width() - width()) / 2;
             const int top = (outer.height() - height()) / 2;
-            if (left != x() || top != y())
+            if (left != x() || top != y()) {
+                // This paint's painter still points at the old place, and for an opaque widget the toolkit
+                // moves the old pixels along instead of repainting (they are half drawn right now). So the
+                // image draws itself once more, whole, at its new place.
                 move(left, top);
+                update();
+                return;
+            }
         }
     }
     QPainter painter(this);
