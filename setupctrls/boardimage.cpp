@@ -72,9 +72,21 @@ void TBoardImage::setAutoSize(bool value)
     // Like the toolkit, sizing to the picture happens only for a control whose window exists; at run time an
     // empty picture proposes 0 x 0.
     if (value && testAttribute(Qt::WA_WState_Created)) {
-        if (!(talvo::inDesignMode(this) && (m_picture->width() <= 0 || m_picture->height() <= 0)))
-            resize(m_picture->width(), m_picture->height());
+        int w = width();
+        int h = height();
+        if (CanAutoSize(w, h))
+            resize(w, h);
     }
+}
+
+bool TBoardImage::CanAutoSize(int &newWidth, int &newHeight)
+{
+    if (talvo::inDesignMode(this) && (m_picture->width() <= 0 || m_picture->height() <= 0))
+        return true;
+    // The image has no alignment of its own, so both dimensions follow the picture.
+    newWidth = m_picture->width();
+    newHeight = m_picture->height();
+    return true;
 }
 
 void TBoardImage::setCenter(bool value)
