@@ -117,13 +117,16 @@ bool decodeInto(Decoder &d, QImage *image)
     d.cinfo.do_fancy_upsampling = TRUE;
     d.cinfo.do_block_smoothing = TRUE;
     d.cinfo.quantize_colors = FALSE;
-    jpeg_start_decompress(&d.cinfo);
+    jpeg_calc_output_dimensions(&d.cinfo);
 
-    // The temporary QImage is gone again before libjpeg runs next, so a later jump skips no destructor.
+    // The image is allocated as soon as its size is known: for a progressive stream jpeg_start_decompress
+    // already reads every scan, work wasted when there is no memory for the result. The temporary QImage is
+    // gone again before libjpeg runs next, so a later jump skips no destructor.
     *image = QImage(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height),
                     QImage::Format_RGB888);
     if (image->isNull())
         ERREXIT(&d.cinfo, JERR_OUT_OF_MEMORY);
+    jpeg_start_decompress(&d.cinfo);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         JSAMPROW row = image->scanLine(static_cast<int>(d.cinfo.output_scanline));
         jpeg_read_scanlines(&d.cinfo, &row, 1);
