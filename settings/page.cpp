@@ -123,7 +123,9 @@ void applyFormSettings(TMainForm &form, const FormSettings &settings)
     QPalette palette = client->palette();
     palette.setColor(QPalette::Window, settings.color);
     client->setPalette(palette);
-    // The designed bounds are the window's place and size when it is not maximized.
+    // The designed bounds are the window's place and size when it is not maximized. Qt knows a window's frame
+    // only once it is shown, so the designed outer size goes to the window itself and the window manager's
+    // frame comes on top of it.
     form.move(settings.designedBounds.topLeft());
     form.resize(settings.designedBounds.size());
     form.setWindowState(settings.windowState);

@@ -502,7 +502,7 @@ void drawPost(QPainter &p, const QPointF &c, const QColor &metal)
     p.restore();
 }
 
-void drawHeader(QPainter &p, const Header &h, int pin1Row = 0)
+void drawHeader(QPainter &p, const Header &h)
 {
     p.save();
     p.setPen(Qt::NoPen);
@@ -554,7 +554,6 @@ void drawHeader(QPainter &p, const Header &h, int pin1Row = 0)
     for (int row = 0; row < h.rows; ++row)
         for (int i = 0; i < h.pins; ++i)
             drawPost(p, pinCentre(h, row, i), gold);
-    Q_UNUSED(pin1Row);
 }
 
 void drawRelay(QPainter &p, const Relay &r, int index)
