@@ -72,9 +72,21 @@ void TBoardImage::setAutoSize(bool value)
     // Like the toolkit, sizing to the picture happens only for a control whose window exists; at run time an
     // empty picture proposes 0 x 0.
     if (value && testAttribute(Qt::WA_WState_Created)) {
-        if (!(talvo::inDesignMode(this) && (m_picture->width() <= 0 || m_picture->height() <= 0)))
-            resize(m_picture->width(), m_picture->height());
+        int w = width();
+        int h = height();
+        if (CanAutoSize(w, h))
+            resize(w, h);
     }
+}
+
+bool TBoardImage::CanAutoSize(int &newWidth, int &newHeight)
+{
+    if (talvo::inDesignMode(this) && (m_picture->width() <= 0 || m_picture->height() <= 0))
+        return true;
+    // The image has no alignment of its own, so both dimensions follow the picture.
+    newWidth = m_picture->width();
+    newHeight = m_picture->height();
+    return true;
 }
 
 void TBoardImage::setCenter(bool value)
@@ -160,8 +172,14 @@ void TBoardImage::paintEvent(QPaintEvent *)
             const QSize outer = form ? form->frameGeometry().size() : parent->size();
             const int left = (outer.width() - width()) / 2;
             const int top = (outer.height() - height()) / 2;
-            if (left != x() || top != y())
+            if (left != x() || top != y()) {
+                // This paint's painter still points at the old place, and for an opaque widget the toolkit
+                // moves the old pixels along instead of repainting (they are half drawn right now). So the
+                // image draws itself once more, whole, at its new place.
                 move(left, top);
+                update();
+                return;
+            }
         }
     }
     QPainter painter(this);

@@ -74,6 +74,10 @@ public:
     // Destination of the picture in control coordinates.
     QRect PictureRect() const;
 
+    // Asked whenever the size of the image is to follow its picture: proposes the picture's size (at run time
+    // even 0 x 0 for an empty picture; in design mode an empty picture leaves the proposal alone).
+    virtual bool CanAutoSize(int &newWidth, int &newHeight);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;

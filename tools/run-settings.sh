@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and starts the setup guide. Without a display it runs under Xvfb with openbox, saves a
-# screenshot of the guide after a few seconds and says where.
+# Builds everything and starts the setup guide (or the program named as the first argument, e.g. IoDemo).
+# Without a display it runs the program under Xvfb with openbox on a free display, saves a screenshot once
+# the window is up and says where (TALVO_SCREENSHOT and TALVO_SCREEN_SIZE change the file and the screen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/bootstrap.sh
@@ -11,16 +12,43 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 shot=${TALVO_SCREENSHOT:-$PWD/build/$program-screenshot.png}
-Xvfb :97 -screen 0 1920x1080x24 -nolisten tcp -dpi 96 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $wm $app $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=:97 QT_QPA_PLATFORM=xcb
-sleep 1
+screen=${TALVO_SCREEN_SIZE:-1920x1080}
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the descriptor.
+mkfifo "$tmp/displayfd"
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -dpi 96 3>"$tmp/displayfd" >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 20 display <"$tmp/displayfd" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
 openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-sleep 1
-"build/bin/$program" &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+"build/bin/$program" >"$tmp/$program.log" 2>&1 &
 app=$!
-sleep 4
+pids+=($app)
+window=
+for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    kill -0 "$app" 2>/dev/null || { cat "$tmp/$program.log" >&2; echo "$program ended early" >&2; exit 1; }
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "$program showed no window" >&2; exit 1; }
+# Give the guide a moment to paint and to open the windows it shows by itself.
+sleep 3
 import -window root "$shot"
-echo "No display: $program ran under Xvfb; screenshot saved to $shot"
+echo "No display: $program ran under Xvfb on display :$display; screenshot saved to $shot"
