@@ -69,8 +69,9 @@ void BM_RingImages(benchmark::State &state)
 }
 BENCHMARK(BM_RingImages)->Unit(benchmark::kMicrosecond);
 
-// The same work with the plain per-pixel blend, for comparison with the vectorised one.
-void BM_RingImagesPerPixel(benchmark::State &state)
+// Runs `tint` on a fresh copy of the picture beneath for each of the 18 images: every spot at rest, lit and
+// bright.
+template <typename Tint> void eachImage(benchmark::State &state, Tint tint)
 {
     const auto &spotList = spots();
     const auto &under = beneath();
@@ -80,13 +81,21 @@ void BM_RingImagesPerPixel(benchmark::State &state)
             for (const auto &[weight, bright] :
                  {std::pair{s.rest, false}, {s.lit, false}, {s.bright, true}}) {
                 QImage image = under[i];
-                talvo::BlendRingReference(reinterpret_cast<std::uint32_t *>(image.bits()), image.width(),
-                                          image.height(), image.bytesPerLine() / 4, s.tint, weight, bright);
+                tint(image, s.tint, weight, bright);
                 benchmark::DoNotOptimize(image.constBits());
             }
         }
     }
     state.counters["images"] = 18;
+}
+
+// The same work with the plain per-pixel blend, for comparison with the vectorised one.
+void BM_RingImagesPerPixel(benchmark::State &state)
+{
+    eachImage(state, [](QImage &image, const QColor &tint, float weight, bool bright) {
+        talvo::BlendRingReference(reinterpret_cast<std::uint32_t *>(image.bits()), image.width(),
+                                  image.height(), image.bytesPerLine() / 4, tint, weight, bright);
+    });
 }
 BENCHMARK(BM_RingImagesPerPixel)->Unit(benchmark::kMicrosecond);
 
@@ -115,20 +124,7 @@ void paintRing(QImage &image, const QColor &tint, float weight, bool bright)
 
 void BM_QPainterRing(benchmark::State &state)
 {
-    const auto &spotList = spots();
-    const auto &under = beneath();
-    for (auto _ : state) {
-        for (size_t i = 0; i < spotList.size(); ++i) {
-            const Spot &s = spotList[i];
-            for (const auto &[weight, bright] :
-                 {std::pair{s.rest, false}, {s.lit, false}, {s.bright, true}}) {
-                QImage image = under[i];
-                paintRing(image, s.tint, weight, bright);
-                benchmark::DoNotOptimize(image.constBits());
-            }
-        }
-    }
-    state.counters["images"] = 18;
+    eachImage(state, paintRing);
 }
 BENCHMARK(BM_QPainterRing)->Unit(benchmark::kMicrosecond);
 
