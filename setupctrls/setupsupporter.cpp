@@ -580,16 +580,23 @@ void TSetupSupporter::buildTechForm(QWidget *mainForm)
     form->TechMemo->setPlainText(
         setupSupportText(m_companyName, m_callHow).replace(crlf, QStringLiteral("\n")));
 
-    form->CloseButton = makeButton(form, "CloseButton", QStringLiteral("Close"), QRect(165, 105, 73, 25));
-    form->setCancelButton(form->CloseButton);
-    makeFirstInTabOrder(form->CloseButton, form->TechMemo);
-    QPushButton *button = form->CloseButton;
+    form->CloseButton = addCloseButton(form, form->TechMemo, 165, true);
+}
+
+QPushButton *TSetupSupporter::addCloseButton(TSupporterForm *form, QPlainTextEdit *memo, int left,
+                                             bool centreAfterFitting)
+{
+    QPushButton *button = makeButton(form, "CloseButton", QStringLiteral("Close"), QRect(left, 105, 73, 25));
+    form->setCancelButton(button);
+    makeFirstInTabOrder(button, memo);
     QObject::connect(button, &QPushButton::clicked, this, [this, button] { CloseButtonClick(button); });
 
     form->fitToChildren();
-    talvo::setAnchors(form->TechMemo, talvo::allAnchors);
-    button->move((form->width() - button->width()) / 2, button->y());
+    talvo::setAnchors(memo, talvo::allAnchors);
+    if (centreAfterFitting)
+        button->move((form->width() - button->width()) / 2, button->y());
     talvo::setAnchors(button, talvo::Anchor::Bottom);
+    return button;
 }
 
 bool TSetupSupporter::buildCardsWindow(QWidget *mainForm, const QString &boardName)
@@ -616,15 +623,7 @@ bool TSetupSupporter::buildCardsWindow(QWidget *mainForm, const QString &boardNa
     form->PCIMemo = makeMemo(form, "PCIMemo", QRect(8, 8, 305, 89));
     form->PCIMemo->setFont(namedFont(QStringLiteral("Tahoma"), 10, true));
     // Centred on the width the new window had before it was fitted; not centred again afterwards.
-    form->CloseButton =
-        makeButton(form, "CloseButton", QStringLiteral("Close"), QRect((newFormWidth - 73) / 2, 105, 73, 25));
-    form->setCancelButton(form->CloseButton);
-    makeFirstInTabOrder(form->CloseButton, form->PCIMemo);
-    QPushButton *button = form->CloseButton;
-    QObject::connect(button, &QPushButton::clicked, this, [this, button] { CloseButtonClick(button); });
-    form->fitToChildren();
-    talvo::setAnchors(form->PCIMemo, talvo::allAnchors);
-    talvo::setAnchors(button, talvo::Anchor::Bottom);
+    form->CloseButton = addCloseButton(form, form->PCIMemo, (newFormWidth - 73) / 2, false);
     form->show();
 
     LLORVWDM::BindDriverLibrary();

@@ -280,6 +280,9 @@ private:
     void buildHelpForm(QWidget *mainForm, const QString &boardName);
     void buildTechForm(QWidget *mainForm);
     bool buildCardsWindow(QWidget *mainForm, const QString &boardName);
+    // The Close button under a window's memo; the window is fitted to the two.
+    QPushButton *addCloseButton(TSupporterForm *form, QPlainTextEdit *memo, int left,
+                                bool centreAfterFitting);
     void setChannelButtons(const QString &caption, const TNotifyEvent &handler);
 
     QString m_companyName;
