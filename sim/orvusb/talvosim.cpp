@@ -1,0 +1,239 @@
+// talvo-sim: watches the simulated TALVO-24 and drives the levels the outside world puts on its digital
+// lines, through the state file the simulated ORVUSB library shares with it.
+#include "simboard.h"
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+using namespace orvusbsim;
+
+namespace {
+
+const char *const kUsage =
+    "Usage: talvo-sim [--device N] show [--once]\n"
+    "       talvo-sim [--device N] set TARGET VALUE [TARGET VALUE ...]\n"
+    "       talvo-sim [--device N] reset\n"
+    "\n"
+    "Watches the simulated TALVO-24 board and drives its inputs.\n"
+    "\n"
+    "  show          shows the board live, once a second: each line's direction and level, the\n"
+    "                relays, tristate and how many reads per second the program makes (Ctrl+C ends)\n"
+    "  show --once   shows the board once (the read rate measured over a quarter of a second)\n"
+    "  set           sets the level the outside world puts on digital lines; lines nothing drives\n"
+    "                read 1. TARGET is a port, A or B, with a VALUE of 0 to 255 (0x hex allowed),\n"
+    "                or a line, A0 to A7 or B0 to B7, with a VALUE of 0 or 1:\n"
+    "                  talvo-sim set A3 0      talvo-sim set B 0x5a\n"
+    "  reset         puts the board back to its power-on state (inputs high, relays open)\n"
+    "  --device N    the device index (0-31); default: the lowest index present\n"
+    "\n"
+    "The devices present come from ORVUSB_SIM_DEVICES, as in the library, e.g.\n"
+    "  ORVUSB_SIM_DEVICES='0:0x8032:TALVO-24;3:0x8033:OTHER-BOARD'\n"
+    "(unset: one TALVO-24 at index 0). The state lives in $XDG_RUNTIME_DIR/talvo24-orvusb-sim.state.\n";
+
+std::atomic<bool> g_stop{false};
+
+int usageError(const std::string &message)
+{
+    std::fprintf(stderr, "talvo-sim: %s\n\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+bool parseUnsigned(const char *text, std::uint32_t limit, std::uint32_t &value)
+{
+    if (!text || !*text || *text == '-' || *text == '+')
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long parsed = std::strtoul(text, &end, 0);
+    if (errno != 0 || *end != '\0' || parsed > limit)
+        return false;
+    value = static_cast<std::uint32_t>(parsed);
+    return true;
+}
+
+std::string bits(std::uint32_t value)
+{
+    std::string text;
+    for (int k = 7; k >= 0; --k) {
+        text += ((value >> k) & 1u) ? '1' : '0';
+        if (k)
+            text += ' ';
+    }
+    return text;
+}
+
+std::string describe(const DeviceList &devices, std::uint32_t index, const StateFile &state,
+                     const BoardView &board, std::uint32_t levels, double rate)
+{
+    std::string name = "(not present in ORVUSB_SIM_DEVICES)";
+    for (const Device &device : devices.devices) {
+        if (device.index == index) {
+            char product[16];
+            std::snprintf(product, sizeof product, "0x%04x", device.productId);
+            name = device.name + " (product " + product + ")";
+        }
+    }
+    char line[160];
+    std::string text = "Device   " + std::to_string(index) + " " + name + "\n";
+    text += "State    " + state.path() + (state.shared() ? "" : " (not shared)") + "\n";
+    text += "Bits              7 6 5 4 3 2 1 0\n";
+    for (int port = 0; port < 2; ++port) {
+        const bool output = board.directions & (1u << port);
+        const std::uint32_t value = (levels >> (8 * port)) & 0xFFu;
+        std::snprintf(line, sizeof line, "Port %c   %-6s   %s   levels 0x%02x  outside 0x%02x\n", 'A' + port,
+                      board.tristate ? "float"
+                      : output       ? "output"
+                                     : "input",
+                      bits(value).c_str(), value, (board.outside >> (8 * port)) & 0xFFu);
+        text += line;
+    }
+    const std::uint32_t relays = (levels >> 16) & 0xFFu;
+    std::snprintf(line, sizeof line, "Relays   output   %s   levels 0x%02x\n", bits(relays).c_str(), relays);
+    text += line;
+    text += std::string("Tristate ") + (board.tristate ? "on" : "off") + "\n";
+    std::snprintf(line, sizeof line, "Reads    %llu total, %.0f per second\n",
+                  static_cast<unsigned long long>(board.reads), rate);
+    text += line;
+    return text;
+}
+
+int show(const DeviceList &devices, std::uint32_t index, StateFile &state, bool once)
+{
+    using Clock = std::chrono::steady_clock;
+    std::signal(SIGINT, [](int) { g_stop = true; });
+    std::signal(SIGTERM, [](int) { g_stop = true; });
+    const BoardSlot &slot = state.board(index);
+    std::uint64_t lastReads = snapshot(slot).reads;
+    Clock::time_point lastTime = Clock::now();
+    const auto period = once ? std::chrono::milliseconds(250) : std::chrono::milliseconds(1000);
+    const bool terminal = ::isatty(STDOUT_FILENO);
+    bool first = true;
+    while (!g_stop) {
+        if (!once && !first) {
+            // Short naps, so that Ctrl+C ends the tool at once.
+            const Clock::time_point until = lastTime + period;
+            while (!g_stop && Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } else if (once) {
+            std::this_thread::sleep_for(period);
+        }
+        const BoardView board = snapshot(slot);
+        const Clock::time_point now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - lastTime).count();
+        const double rate = (first && !once) || seconds <= 0 ? 0.0 : (board.reads - lastReads) / seconds;
+        lastReads = board.reads;
+        lastTime = now;
+        const std::string text = describe(devices, index, state, board, lineLevels(slot), rate);
+        if (terminal && !once)
+            std::fputs("\033[H\033[2J", stdout);
+        std::fputs(text.c_str(), stdout);
+        if (!terminal && !once)
+            std::fputs("\n", stdout);
+        std::fflush(stdout);
+        first = false;
+        if (once)
+            break;
+    }
+    return 0;
+}
+
+int set(StateFile &state, std::uint32_t index, int argc, char **argv)
+{
+    if (argc == 0 || argc % 2 != 0)
+        return usageError("set needs pairs of TARGET and VALUE");
+    std::uint32_t mask = 0;
+    std::uint32_t levels = 0;
+    for (int i = 0; i < argc; i += 2) {
+        const std::string target = argv[i];
+        const char port =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(target.empty() ? 0 : target[0])));
+        if (port == 'C' || target == "relays" || target == "Relays")
+            return usageError("the relays are outputs: the program switches them, not the outside world");
+        if ((port != 'A' && port != 'B') || target.size() > 2)
+            return usageError("unknown target \"" + target + "\" (A, B, A0-A7 or B0-B7)");
+        const int shift = port == 'A' ? 0 : 8;
+        std::uint32_t value = 0;
+        if (target.size() == 1) {
+            if (!parseUnsigned(argv[i + 1], 0xFF, value))
+                return usageError("a port takes a value from 0 to 255, not \"" + std::string(argv[i + 1]) +
+                                  "\"");
+            mask |= 0xFFu << shift;
+            levels = (levels & ~(0xFFu << shift)) | (value << shift);
+        } else {
+            if (target[1] < '0' || target[1] > '7')
+                return usageError("unknown line \"" + target + "\" (bits 0 to 7)");
+            if (!parseUnsigned(argv[i + 1], 1, value))
+                return usageError("a line takes 0 or 1, not \"" + std::string(argv[i + 1]) + "\"");
+            const std::uint32_t bit = 1u << (shift + (target[1] - '0'));
+            mask |= bit;
+            levels = value ? (levels | bit) : (levels & ~bit);
+        }
+    }
+    setOutside(state.board(index), mask, levels);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const char *setting = std::getenv("ORVUSB_SIM_DEVICES");
+    const DeviceList devices = parseDeviceList(setting);
+    if (!devices.error.empty())
+        std::fprintf(stderr, "talvo-sim: ORVUSB_SIM_DEVICES is malformed (%s)\n", devices.error.c_str());
+
+    int arg = 1;
+    std::uint32_t index = devices.devices.empty() ? 0 : kMaxDevices;
+    for (const Device &device : devices.devices)
+        index = std::min(index, device.index);
+    if (arg < argc && (std::strcmp(argv[arg], "-h") == 0 || std::strcmp(argv[arg], "--help") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arg < argc && std::strcmp(argv[arg], "--device") == 0) {
+        if (arg + 1 >= argc || !parseUnsigned(argv[arg + 1], kMaxDevices - 1, index))
+            return usageError("--device takes an index from 0 to 31");
+        arg += 2;
+    }
+    if (arg >= argc)
+        return usageError("no command given");
+    const std::string command = argv[arg++];
+
+    std::string error;
+    const std::string path = stateFilePath(&error);
+    if (path.empty()) {
+        std::fprintf(stderr, "talvo-sim: %s\n", error.c_str());
+        return 1;
+    }
+    const std::unique_ptr<StateFile> state = StateFile::open(path, reportToStderr);
+    if (!state->shared())
+        return 1;
+
+    if (command == "show") {
+        bool once = false;
+        for (; arg < argc; ++arg) {
+            if (std::strcmp(argv[arg], "--once") != 0)
+                return usageError(std::string("unknown option \"") + argv[arg] + "\" for show");
+            once = true;
+        }
+        return show(devices, index, *state, once);
+    }
+    if (command == "set")
+        return set(*state, index, argc - arg, argv + arg);
+    if (command == "reset") {
+        if (arg != argc)
+            return usageError("reset takes no arguments");
+        resetBoard(state->board(index));
+        return 0;
+    }
+    return usageError("unknown command \"" + command + "\"");
+}

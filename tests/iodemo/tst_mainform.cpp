@@ -1,0 +1,407 @@
+#include "application.h"
+#include "detectunit.h"
+#include "iocontrols.h"
+#include "levelpictures.h"
+#include "mainunit.h"
+#include "orvusbrecorder.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kOnlyDevice = QStringLiteral("0xfffffffd");
+
+QStringList countersAt(const QString &device)
+{
+    QStringList calls;
+    for (int chip = 0; chip < 3; ++chip) {
+        calls << QStringLiteral("CTR_8254Mode(%1, %2, 1, 2)").arg(device).arg(chip)
+              << QStringLiteral("CTR_8254Mode(%1, %2, 2, 3)").arg(device).arg(chip);
+    }
+    return calls;
+}
+
+QStringList withoutReads(const QStringList &calls)
+{
+    QStringList rest;
+    for (const QString &call : calls) {
+        if (!call.startsWith(QLatin1String("DIO_ReadAll")))
+            rest << call;
+    }
+    return rest;
+}
+
+// Pixel maps of the two level pictures as drawn on paper: W white, L light grey, M mid grey, D dark grey,
+// K black, R red.
+const char *const kZeroPicture[24] = {
+    "WLLLLLLLLLLLLLLLLLLLLLLM", "LWLLLLLLLLLLLLLLLLLLLLMD", "LLMMMMMMMMMMMMMMMMMMMMDD",
+    "LLMMMMMMMMMMMMMMMMMMMMDD", "LLMMMMMMMKKKKKKMMMMMMMDD", "LLMMMMMKKKKKKKKKKMMMMMDD",
+    "LLMMMMKKKKKKKKKKKKMMMMDD", "LLMMMKKKKKKKKKKKKKKMMMDD", "LLMMMKKKKKMMMMKKKKKMMMDD",
+    "LLMMKKKKKMMMMMMKKKKKMMDD", "LLMMKKKKMMMMMMMMKKKKMMDD", "LLMMKKKKMMMMMMMMKKKKMMDD",
+    "LLMMKKKKMMMMMMMMKKKKMMDD", "LLMMKKKKMMMMMMMMKKKKMMDD", "LLMMKKKKKMMMMMMKKKKKMMDD",
+    "LLMMMKKKKKMMMMKKKKKMMMDD", "LLMMMKKKKKKKKKKKKKKMMMDD", "LLMMMMKKKKKKKKKKKKMMMMDD",
+    "LLMMMMMKKKKKKKKKKMMMMMDD", "LLMMMMMMMKKKKKKMMMMMMMDD", "LLMMMMMMMMMMMMMMMMMMMMDD",
+    "LLMMMMMMMMMMMMMMMMMMMMDD", "LMDDDDDDDDDDDDDDDDDDDDKD", "MDDDDDDDDDDDDDDDDDDDDDDK",
+};
+const char *const kOnePicture[24] = {
+    "WLLLLLLLLLLLLLLLLLLLLLLM", "LWLLLLLLLLLLLLLLLLLLLLMD", "LLMMMMMMMMMMMMMMMMMMMMDD",
+    "LLMMMMMMMMMMMMMMMMMMMMDD", "LLMMMMMMMMRRRRMMMMMMMMDD", "LLMMMMMMMMRRRRMMMMMMMMDD",
+    "LLMMMMMMMMRRRRMMMMMMMMDD", "LLMMMMMMMMRRRRMMMMMMMMDD", "LLMMMMMMMMRRRRMMMMMMMMDD",
+    "LLMMMMMMMMRRRRMMMMMMMMDD", "LLMMRRRRRRRRRRRRRRRRMMDD", "LLMMRRRRRRRRRRRRRRRRMMDD",
+    "LLMMRRRRRRRRRRRRRRRRMMDD", "LLMMRRRRRRRRRRRRRRRRMMDD", "LLMMMMMMMMRRRRMMMMMMMMDD",
+    "LLMMMMMMMMRRRRMMMMMMMMDD", "LLMMMMMMMMRRRRMMMMMMMMDD", "LLMMMMMMMMRRRRMMMMMMMMDD",
+    "LLMMMMMMMMRRRRMMMMMMMMDD", "LLMMMMMMMMRRRRMMMMMMMMDD", "LLMMMMMMMMMMMMMMMMMMMMDD",
+    "LLMMMMMMMMMMMMMMMMMMMMDD", "LMDDDDDDDDDDDDDDDDDDDDKD", "MDDDDDDDDDDDDDDDDDDDDDDK",
+};
+
+QRgb colourOf(char code)
+{
+    switch (code) {
+    case 'W':
+        return qRgb(255, 255, 255);
+    case 'L':
+        return qRgb(198, 198, 198);
+    case 'M':
+        return qRgb(132, 132, 132);
+    case 'D':
+        return qRgb(66, 66, 66);
+    case 'K':
+        return qRgb(0, 0, 0);
+    case 'R':
+        return qRgb(255, 0, 0);
+    }
+    return qRgba(0, 0, 0, 0);
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private:
+    // Starts the window on the reserved index; the poll timer is stopped so that the test ticks it.
+    std::unique_ptr<TMainForm> startForm()
+    {
+        auto form = std::make_unique<TMainForm>();
+        form->ReadTime->setEnabled(false);
+        recorder::calls().clear();
+        return form;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        recorder::reset();
+        iodemo::setModalFunction([](QDialog &) {
+            qWarning("unexpected dialog");
+            return int(QDialog::Rejected);
+        });
+    }
+
+    void cleanup() { iodemo::setModalFunction(nullptr); }
+
+    void levelPicturesArePaintedAsDesigned_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("0: black ring") << 0;
+        QTest::newRow("1: red plus") << 1;
+    }
+
+    void levelPicturesArePaintedAsDesigned()
+    {
+        QFETCH(int, level);
+        const QImage image = drawLevelPictures()[level];
+        QCOMPARE(image.size(), QSize(24, 24));
+        QVERIFY(!image.hasAlphaChannel());
+        const char *const *rows = level ? kOnePicture : kZeroPicture;
+        for (int y = 0; y < 24; ++y) {
+            QCOMPARE(qstrlen(rows[y]), 24u);
+            for (int x = 0; x < 24; ++x) {
+                if (image.pixel(x, y) != colourOf(rows[y][x]))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(image.pixel(x, y), 8, 16)
+                                         .arg(QLatin1Char(rows[y][x]))));
+            }
+        }
+    }
+
+    void windowHasItsComponents_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("tag");
+        QTest::newRow("Label1") << "Label1" << QRect(8, 8, 65, 17) << "Digital I/O" << -1;
+        QTest::newRow("Label5") << "Label5" << QRect(416, 8, 65, 17) << "Relays" << -1;
+        QTest::newRow("Label2") << "Label2" << QRect(8, 32, 65, 17) << "Port A" << -1;
+        QTest::newRow("Label3") << "Label3" << QRect(208, 32, 65, 17) << "Port B" << -1;
+        QTest::newRow("Label4") << "Label4" << QRect(416, 32, 65, 17) << "Port C" << -1;
+        QTest::newRow("BitLabelA7") << "BitLabelA7" << QRect(8, 48, 24, 13) << "7" << -1;
+        QTest::newRow("BitLabelA0") << "BitLabelA0" << QRect(176, 48, 24, 13) << "0" << -1;
+        QTest::newRow("BitLabelB3") << "BitLabelB3" << QRect(304, 48, 24, 13) << "3" << -1;
+        QTest::newRow("BitLabelC0") << "BitLabelC0" << QRect(584, 48, 24, 13) << "0" << -1;
+        QTest::newRow("Image1 (line 0)") << "Image1" << QRect(176, 64, 24, 24) << QString() << 0;
+        QTest::newRow("Image8 (line 7)") << "Image8" << QRect(8, 64, 24, 24) << QString() << 7;
+        QTest::newRow("Image9 (line 8)") << "Image9" << QRect(376, 64, 24, 24) << QString() << 8;
+        QTest::newRow("Image16 (line 15)") << "Image16" << QRect(208, 64, 24, 24) << QString() << 15;
+        QTest::newRow("Image17 (line 16)") << "Image17" << QRect(584, 64, 24, 24) << QString() << 16;
+        QTest::newRow("Image24 (line 23)") << "Image24" << QRect(416, 64, 24, 24) << QString() << 23;
+        QTest::newRow("OutButtonA") << "OutButtonA" << QRect(8, 96, 193, 25) << "Output" << 0;
+        QTest::newRow("OutButtonB") << "OutButtonB" << QRect(208, 96, 193, 25) << "Output" << 1;
+        QTest::newRow("TristateButton") << "TristateButton" << QRect(8, 128, 393, 25) << "Tristate DIO" << -1;
+    }
+
+    void windowHasItsComponents()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, tag);
+        const auto form = startForm();
+        auto *widget = form->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget(), form.get());
+        QCOMPARE(widget->geometry(), geometry);
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            QCOMPARE(label->text(), text);
+            if (name.startsWith(QLatin1String("BitLabel")))
+                QCOMPARE(label->alignment(), Qt::AlignCenter);
+        } else if (auto *button = qobject_cast<QToolButton *>(widget)) {
+            QCOMPARE(button->text(), text);
+            QVERIFY(button->isCheckable());
+            QVERIFY(!button->isChecked());
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        }
+        if (tag >= 0)
+            QCOMPARE(widget->property("Tag").toInt(), tag);
+    }
+
+    void windowIsSetUpAtStart()
+    {
+        const auto form = startForm();
+        QCOMPARE(form->windowTitle(), QStringLiteral("TALVO-24 Sample"));
+        QCOMPARE(form->font().pixelSize(), 11);
+        QCOMPARE(form->ReadTime->interval(), 1);
+        QCOMPARE(form->LevelImages->count(), 2);
+        for (int n = 0; n < 24; ++n) {
+            QCOMPARE(form->BitImages[n]->objectName(), QStringLiteral("Image%1").arg(n + 1));
+            QVERIFY(form->BitImages[n]->picture().isNull()); // empty until the first poll
+        }
+        QCOMPARE(form->OutButtons[0], form->OutButtonA);
+        QCOMPARE(form->OutButtons[1], form->OutButtonB);
+        QCOMPARE(form->LevelBitmaps[0], drawLevelPictures()[0]);
+        QCOMPARE(form->LevelBitmaps[1], drawLevelPictures()[1]);
+        QCOMPARE(form->lineData(), 0xFFFFFFFFu);
+        QVERIFY(form->repaintAll());
+        // Outer size as designed once the frame is known; centred on the screen.
+        form->show();
+        QTRY_COMPARE(form->frameGeometry().size(), QSize(625, 188));
+        const QRect screen = form->screen()->geometry();
+        QTRY_COMPARE(form->frameGeometry().topLeft(),
+                     screen.topLeft() + QPoint((screen.width() - 625) / 2, (screen.height() - 188) / 2));
+    }
+
+    void pollRepaintsOnlyChangedLines()
+    {
+        const auto form = startForm();
+        const std::uint32_t first = 0x00A5F00F;
+        const std::uint32_t second = first ^ (1u << 3 | 1u << 17 | 1u << 23);
+        recorder::script().reads = {first, first, first ^ 0xFF000000, second};
+        auto assignments = [&] {
+            QList<int> counts;
+            for (TImage *image : form->BitImages)
+                counts << image->pictureAssignments();
+            return counts;
+        };
+        auto checkPictures = [&](std::uint32_t levels) {
+            for (int n = 0; n < 24; ++n)
+                QCOMPARE(form->BitImages[n]->picture(), drawLevelPictures()[(levels >> n) & 1u]);
+        };
+
+        form->ReadTimeTimer(form->ReadTime); // the first tick draws every picture
+        QCOMPARE(recorder::calls(), QStringList{QStringLiteral("DIO_ReadAll(0xfffffffd)")});
+        QCOMPARE(assignments(), QList<int>(24, 1));
+        checkPictures(first);
+        QVERIFY(!form->repaintAll());
+
+        form->ReadTimeTimer(form->ReadTime); // nothing changed
+        form->ReadTimeTimer(form->ReadTime); // only bits that carry no line changed
+        QCOMPARE(assignments(), QList<int>(24, 1));
+
+        form->ReadTimeTimer(form->ReadTime);
+        QList<int> expected(24, 1);
+        expected[3] = expected[17] = expected[23] = 2;
+        QCOMPARE(assignments(), expected);
+        checkPictures(second);
+        QCOMPARE(recorder::calls().size(), 4);
+    }
+
+    void bitClickWritesTheOtherLevel_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<std::uint32_t>("levels");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("port A line reading 1 is driven to 0")
+            << 3 << std::uint32_t(0x00FFFFFF) << "DIO_Write1(0xfffffffd, 3, 0x0)";
+        QTest::newRow("port B line reading 0 is driven to 1")
+            << 12 << std::uint32_t(0x00000000) << "DIO_Write1(0xfffffffd, 12, 0xffffffff)";
+        QTest::newRow("relay 0 reading 0 is switched on")
+            << 16 << std::uint32_t(0x00000000) << "DIO_Write1(0xfffffffd, 16, 0xffffffff)";
+        QTest::newRow("relay 7 reading 1 is switched off")
+            << 23 << std::uint32_t(0x00800000) << "DIO_Write1(0xfffffffd, 23, 0x0)";
+    }
+
+    void bitClickWritesTheOtherLevel()
+    {
+        QFETCH(int, line);
+        QFETCH(std::uint32_t, levels);
+        QFETCH(QString, write);
+        const auto form = startForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        recorder::script().reads = {levels};
+        form->ReadTimeTimer(form->ReadTime);
+        recorder::calls().clear();
+
+        QTest::mouseClick(form->BitImages[line], Qt::LeftButton, {}, QPoint(12, 12));
+        QCOMPARE(recorder::calls(), QStringList{write});
+        QCOMPARE(form->lineData(), levels ^ (1u << line));
+        QVERIFY(form->repaintAll());
+
+        // The next tick repaints all 24 from what the device reads back.
+        form->ReadTimeTimer(form->ReadTime);
+        for (TImage *image : form->BitImages)
+            QCOMPARE(image->pictureAssignments(), 2);
+        QCOMPARE(form->BitImages[line]->picture(), drawLevelPictures()[(levels >> line) & 1u]);
+    }
+
+    void directionAndTristateClicksConfigure_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("configure");
+        QTest::addColumn<bool>("repaintAll");
+        // Before each click a tick reads 0x00123456 back.
+        auto row = [](const char *name, const QStringList &clicks, const char *arguments, bool repaint) {
+            QTest::newRow(name)
+                << clicks << QStringLiteral("DIO_Configure(0xfffffffd, %1)").arg(QLatin1String(arguments))
+                << repaint;
+        };
+        const QString a = QStringLiteral("OutButtonA"), b = QStringLiteral("OutButtonB"),
+                      t = QStringLiteral("TristateButton");
+        row("press port A output", {a}, "0x0, 0x01, 0x1234ff", true);
+        row("press port B output", {b}, "0x0, 0x02, 0x12ff56", true);
+        row("release port A sets its lines high too", {a, a}, "0x0, 0x00, 0x1234ff", true);
+        row("both ports output", {a, b}, "0x0, 0x03, 0x12ff56", true);
+        row("output while tristate", {t, a}, "0xffffffff, 0x01, 0x1234ff", true);
+        row("tristate on", {t}, "0xffffffff, 0x00, 0x123456", false);
+        row("tristate keeps the directions", {a, b, t}, "0xffffffff, 0x03, 0x123456", false);
+        row("tristate off", {a, t, t}, "0x0, 0x01, 0x123456", false);
+    }
+
+    void directionAndTristateClicksConfigure()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, configure);
+        QFETCH(bool, repaintAll);
+        const auto form = startForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        recorder::script().reads = {0x00123456};
+        for (const QString &name : clicks) {
+            form->ReadTimeTimer(form->ReadTime);
+            QTest::mouseClick(form->findChild<QToolButton *>(name), Qt::LeftButton);
+        }
+        const QStringList configures = withoutReads(recorder::calls());
+        QCOMPARE(configures.size(), clicks.size());
+        QCOMPARE(configures.last(), configure);
+        QCOMPARE(form->repaintAll(), repaintAll);
+        QVERIFY(!form->OutButtonA->hasFocus() && !form->TristateButton->hasFocus());
+    }
+
+    // Last: the refused dialog leaves the application terminated.
+    void startConfiguresTheDevice_data()
+    {
+        QTest::addColumn<QList<std::uint32_t>>("configureResults");
+        QTest::addColumn<int>("dialogRow"); // -1: the dialog is closed by its frame; -2: no dialog expected
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("polling");
+
+        const QString configureStart = QStringLiteral("DIO_Configure(0xfffffffd, 0x0, 0x00, 0xffffffff)");
+        const QStringList detection = {QStringLiteral("GetDevices()"),
+                                       QStringLiteral("QueryDeviceInfo(0, ptr, 256, ptr, null, null)"),
+                                       QStringLiteral("QueryDeviceInfo(2, ptr, 256, ptr, null, null)")};
+        QTest::newRow("reserved index answers")
+            << QList<std::uint32_t>{0} << -2 << (QStringList{configureStart} + countersAt(kOnlyDevice))
+            << true;
+        QTest::newRow("chosen device; second result not checked")
+            << QList<std::uint32_t>{5, 7} << 2
+            << (QStringList{configureStart} + detection +
+                QStringList{QStringLiteral("DIO_Configure(0x2, 0x0, 0x00, 0xffffffff)")} +
+                countersAt(QStringLiteral("0x2")))
+            << true;
+        QTest::newRow("dialog refused")
+            << QList<std::uint32_t>{1} << -1 << (QStringList{configureStart} + detection) << false;
+    }
+
+    void startConfiguresTheDevice()
+    {
+        QFETCH(QList<std::uint32_t>, configureResults);
+        QFETCH(int, dialogRow);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, polling);
+        recorder::script().configureResults = configureResults;
+        recorder::script().devices = 0b101;
+        recorder::script().infos[0] = {0x8033, "OTHER", {}};
+        recorder::script().infos[2] = {0x8032, "TALVO-24", {}};
+        QPointer<QDialog> shown;
+        QWidget *owner = nullptr;
+        bool mainWindowVisible = true;
+        iodemo::setModalFunction([&](QDialog &dialog) {
+            shown = &dialog;
+            owner = dialog.parentWidget();
+            mainWindowVisible = owner && owner->isVisible();
+            if (dialogRow < 0)
+                return int(QDialog::Rejected);
+            auto &detect = static_cast<TDetectForm &>(dialog);
+            detect.DeviceList->setCurrentRow(dialogRow);
+            detect.GoButton->click();
+            return dialog.result();
+        });
+
+        TMainForm form;
+        QCOMPARE(recorder::calls(), calls);
+        QCOMPARE(form.ReadTime->enabled(), polling);
+        QCOMPARE(form.abandoned(), !polling);
+        QCOMPARE(Application::instance()->terminated(), !polling);
+        if (dialogRow == -2) {
+            QCOMPARE(owner, nullptr);
+        } else {
+            QCOMPARE(owner, &form);
+            QVERIFY(!mainWindowVisible); // the dialog comes before the window is shown
+            QVERIFY(shown.isNull());     // and is destroyed once read
+        }
+        if (polling) {
+            QCOMPARE(form.deviceIndex(),
+                     dialogRow >= 0 ? std::uint32_t(dialogRow) : TMainForm::kStartDeviceIndex);
+            QVERIFY(form.repaintAll());
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    TestMainForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainform.moc"
