@@ -1,14 +1,502 @@
 #include "boardhighlight.h"
 
+#include "boardimage.h"
+#include "designmode.h"
+#include "menuentries.h"
+#include "messagebox.h"
+#include "popupform.h"
+#include "radiopanel.h"
+#include "ringblend.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cstring>
+
+namespace {
+
+bool isExactly(const QObject *object, const char *className)
+{
+    return object && std::strcmp(object->metaObject()->className(), className) == 0;
+}
+
+bool isAsciiLetterOrUnderscore(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+HighlightLook highlightLook(THighlightType type)
+{
+    switch (type) {
+    case htOptions:
+        return {QColor(0, 0, 255), 0.25f, 0.5f, 1.0f};
+    case htCalibration:
+        return {QColor(255, 0, 0), 0.5f, 0.75f, 1.0f};
+    case htSettings:
+        break;
+    }
+    return {QColor(255, 255, 0), 0.5f, 0.75f, 1.0f};
+}
+
+QString popupCaptionFor(const QString &title)
+{
+    QString caption = title;
+    caption.remove(u'&');
+    return caption;
+}
+
+QString entryNameBaseFor(const QString &title)
+{
+    qsizetype start = 0;
+    while (start < title.size() && !isAsciiLetterOrUnderscore(title.at(start)))
+        ++start;
+    QString base;
+    for (qsizetype i = start; i < title.size(); ++i) {
+        const QChar c = title.at(i);
+        if (isAsciiLetterOrUnderscore(c) || isAsciiDigit(c))
+            base += c;
+    }
+    return base;
+}
+
 TBoardHighlight::TBoardHighlight(QWidget *parent) : QWidget(parent)
 {
     resize(65, 65);
+    const HighlightLook look = highlightLook(m_highlightType);
+    m_tintColor = look.tint;
+    m_restWeight = look.restWeight;
+    m_litWeight = look.litWeight;
+    m_brightWeight = look.brightWeight;
 }
 
-TBoardHighlight::~TBoardHighlight() = default;
+TBoardHighlight::~TBoardHighlight()
+{
+    // The popup window goes first, while this highlight can still answer its last notifications.
+    delete m_popup.data();
+}
 
-void TBoardHighlight::MouseEnter(bool) {}
+TRadioPanel *TBoardHighlight::RadioPanel() const
+{
+    return m_radioPanel;
+}
 
-void TBoardHighlight::MouseLeave(bool) {}
+TPopupForm *TBoardHighlight::Popup() const
+{
+    return m_popup;
+}
 
-void TBoardHighlight::Click() {}
+void TBoardHighlight::setHighlightType(THighlightType value)
+{
+    if (m_highlightType == value)
+        return;
+    m_highlightType = value;
+    const HighlightLook look = highlightLook(value);
+    m_tintColor = look.tint;
+    m_restWeight = look.restWeight;
+    m_litWeight = look.litWeight;
+    m_brightWeight = look.brightWeight;
+    update();
+}
+
+void TBoardHighlight::setTitle(const QString &value)
+{
+    if (m_title == value)
+        return;
+    m_title = value;
+    m_popupCaption = popupCaptionFor(value);
+    m_entryNameBase = entryNameBaseFor(value);
+}
+
+void TBoardHighlight::setRadioPanel(TRadioPanel *panel)
+{
+    if (m_radioPanel == panel)
+        return;
+    if (!panel) {
+        m_radioPanel = nullptr;
+        return;
+    }
+    const bool designing = talvo::inDesignMode(this);
+    if (QWidget *parent = parentWidget()) {
+        // One panel serves one group: a highlight of another group that already shows it keeps it.
+        const QObjectList children = parent->children();
+        for (QObject *child : children) {
+            if (child == this || !isExactly(child, "TBoardHighlight"))
+                continue;
+            auto *other = static_cast<TBoardHighlight *>(child);
+            if (other->m_radioPanel != panel)
+                continue;
+            if (other->m_title != m_title || other->m_highlightType != m_highlightType) {
+                if (designing) {
+                    talvo::MessageRequest request;
+                    request.title = QApplication::applicationDisplayName();
+                    request.text = panel->objectName() + QStringLiteral(" has already been assigned to ") +
+                                   other->objectName() + QStringLiteral(".");
+                    request.icon = QMessageBox::Critical;
+                    request.buttons = QMessageBox::Ok;
+                    talvo::showMessage(request);
+                }
+                return;
+            }
+        }
+    }
+    m_radioPanel = panel;
+    if (!designing)
+        return;
+    // While a page is edited, the designer offers the panel to the rest of the group.
+    const QList<TBoardHighlight *> group = linkedHighlights();
+    for (TBoardHighlight *other : group) {
+        if (other == this || other->m_radioPanel == panel)
+            continue;
+        talvo::MessageRequest request;
+        request.title = QApplication::applicationDisplayName();
+        request.text = objectName() +
+                       QStringLiteral("'s RadioPanel property changed. Synchronize linked component ") +
+                       other->objectName() + QStringLiteral("?");
+        request.icon = QMessageBox::Question;
+        request.buttons = QMessageBox::Yes | QMessageBox::No;
+        if (talvo::showMessage(request) == QMessageBox::Yes)
+            other->m_radioPanel = panel;
+    }
+}
+
+bool TBoardHighlight::parentIsBoardImage() const
+{
+    return isExactly(parent(), "TBoardImage");
+}
+
+bool TBoardHighlight::isLinkedTo(const TBoardHighlight *other) const
+{
+    if (other == this)
+        return true;
+    return other && isExactly(other, "TBoardHighlight") && isExactly(this, "TBoardHighlight") &&
+           other->parent() == parent() && parentIsBoardImage() && other->m_title == m_title &&
+           other->m_highlightType == m_highlightType;
+}
+
+QList<TBoardHighlight *> TBoardHighlight::linkedHighlights()
+{
+    if (!parentIsBoardImage())
+        return {this};
+    QList<TBoardHighlight *> group;
+    const QObjectList children = parent()->children();
+    for (QObject *child : children) {
+        if (child == this) {
+            group << this;
+        } else if (isExactly(child, "TBoardHighlight")) {
+            auto *other = static_cast<TBoardHighlight *>(child);
+            if (isLinkedTo(other))
+                group << other;
+        }
+    }
+    return group;
+}
+
+void TBoardHighlight::BuildImages()
+{
+    // What is drawn beneath the control: the parent's own painting, without its other children.
+    QImage beneath(size(), QImage::Format_RGB32);
+    beneath.fill(Qt::black);
+    if (QWidget *parent = parentWidget())
+        parent->render(&beneath, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    talvo::RingImages images =
+        talvo::buildRingImages(beneath, m_tintColor, m_restWeight, m_litWeight, m_brightWeight);
+    m_restImage = std::move(images.rest);
+    m_brightImage = std::move(images.bright);
+    m_litImage = std::move(images.lit);
+}
+
+void TBoardHighlight::paintEvent(QPaintEvent *)
+{
+    if (talvo::inDesignMode(this)) {
+        BuildImages();
+    } else if (!m_firstPaintDone) {
+        BuildImages();
+        if (parentIsBoardImage()) {
+            m_entryMenu = static_cast<TBoardImage *>(parent())->Menu();
+            if (m_entryMenu)
+                AddMenuEntry();
+        } else {
+            m_entryMenu = nullptr;
+        }
+        m_firstPaintDone = true;
+    }
+    const QImage &image = (m_lit && m_popupActive)   ? m_brightImage
+                          : (m_lit || m_popupActive) ? m_litImage
+                                                     : m_restImage;
+    // An opaque copy; a control resized after its first paint keeps the images of its first size.
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+}
+
+void TBoardHighlight::enterEvent(QEnterEvent *)
+{
+    MouseEnter(false);
+}
+
+void TBoardHighlight::leaveEvent(QEvent *)
+{
+    MouseLeave(false);
+}
+
+void TBoardHighlight::mousePressEvent(QMouseEvent *event)
+{
+    m_click.press(event);
+}
+
+void TBoardHighlight::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_click.release(event, rect()))
+        Click();
+}
+
+void TBoardHighlight::mouseDoubleClickEvent(QMouseEvent *)
+{
+    // The second press of a double click is no click.
+}
+
+void TBoardHighlight::MouseEnter(bool Propagated)
+{
+    if (m_lit)
+        return;
+    m_lit = true;
+    update();
+    if (m_createPopup)
+        ShowPopup();
+    if (!Propagated) {
+        const QList<TBoardHighlight *> group = linkedHighlights();
+        for (TBoardHighlight *h : group)
+            h->MouseEnter(true);
+    }
+}
+
+void TBoardHighlight::MouseLeave(bool Propagated)
+{
+    if (!m_lit)
+        return;
+    if (m_popup && !m_pinned) {
+        if (m_popup->outerRect().contains(QCursor::pos())) {
+            // The mouse went straight into the popup: it stays, and goes when the mouse leaves it.
+            m_popup->setCloseOnLeave(true);
+            Pin();
+        } else {
+            m_popup->close();
+        }
+    }
+    if (!Propagated) {
+        const QList<TBoardHighlight *> group = linkedHighlights();
+        for (TBoardHighlight *h : group)
+            h->MouseLeave(true);
+    }
+}
+
+void TBoardHighlight::Click()
+{
+    if (OnClick)
+        fireEvent(OnClick, this);
+    Pin();
+}
+
+void TBoardHighlight::ShowPopup()
+{
+    if (m_popup) {
+        if (m_popup->isHidden())
+            m_pinned = false;
+        m_popup->showAndRaise();
+        return;
+    }
+    // A window of the same caption and tag is the group's popup, built by a linked highlight, which shows it
+    // itself.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows) {
+        if (window->windowTitle() == m_popupCaption && talvo::windowTag(window) == m_highlightType)
+            return;
+    }
+    m_popup = new TPopupForm(this);
+    m_pinned = false;
+    m_popup->showAndRaise();
+}
+
+void TBoardHighlight::Pin()
+{
+    if (m_popup) {
+        m_pinned = true;
+        CheckMenuEntry(true);
+    }
+    const QList<TBoardHighlight *> group = linkedHighlights();
+    for (TBoardHighlight *h : group)
+        h->PinAndFocus();
+}
+
+void TBoardHighlight::PinAndFocus()
+{
+    if (!m_popup)
+        return;
+    m_pinned = true;
+    CheckMenuEntry(true);
+    m_popup->activateWindow();
+}
+
+void TBoardHighlight::SetPopupActive(bool Value, bool Propagate)
+{
+    m_popupActive = Value;
+    raise();
+    update();
+    if (!Propagate || !parentIsBoardImage())
+        return;
+    // Bringing a child to the front moves it to the end of the child list: stay at the same index and pull
+    // the end in, so that every child is visited exactly once.
+    QObject *image = parent();
+    qsizetype end = image->children().size();
+    qsizetype i = 0;
+    while (i < end) {
+        QObject *child = image->children().at(i);
+        if (child != this && isExactly(child, "TBoardHighlight") &&
+            isLinkedTo(static_cast<TBoardHighlight *>(child))) {
+            static_cast<TBoardHighlight *>(child)->SetPopupActive(Value, false);
+            --end;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void TBoardHighlight::PopupClosed()
+{
+    CheckMenuEntry(false);
+    if (m_popup)
+        m_popup->setCloseOnLeave(false);
+    Unlight();
+    const QList<TBoardHighlight *> group = linkedHighlights();
+    for (TBoardHighlight *h : group)
+        h->Unlight();
+}
+
+void TBoardHighlight::Unlight()
+{
+    m_lit = false;
+    update();
+}
+
+void TBoardHighlight::AddMenuEntry()
+{
+    if (!m_entryMenu)
+        return;
+    QMenuBar *menuBar = m_entryMenu;
+    const HighlightCategory category = highlightCategory(m_highlightType);
+    // Category menus and entries belong to the main menu's owner, the main window.
+    QObject *owner = menuBar->parent() ? menuBar->parent() : menuBar;
+    const auto makeEntry = [&](QMenu *menu) {
+        auto *entry = new TMenuEntry(m_title, owner);
+        entry->setObjectName(freeComponentName(m_entryNameBase, componentNames(owner)));
+        entry->OnClick = [this](QObject *sender) {
+            MenuEntryClick(sender);
+        };
+        menu->addAction(entry);
+    };
+
+    const QList<QAction *> topLevel = menuBar->actions();
+    for (QAction *item : topLevel) {
+        if (item->text() != category.caption)
+            continue;
+        QMenu *menu = item->menu();
+        if (!menu)
+            return;
+        const QList<QAction *> entries = menu->actions();
+        for (const QAction *entry : entries) {
+            if (entry->text() == m_title)
+                return;
+        }
+        if (!m_title.isEmpty())
+            makeEntry(menu);
+        return;
+    }
+
+    auto *menu = new QMenu(category.caption, qobject_cast<QWidget *>(owner));
+    menu->setObjectName(freeComponentName(category.stem, componentNames(owner)));
+    QAction *before = nullptr;
+    for (QAction *item : topLevel) {
+        if (category.before.contains(item->text())) {
+            before = item;
+            break;
+        }
+    }
+    menuBar->insertMenu(before, menu);
+    if (!m_title.isEmpty())
+        makeEntry(menu);
+}
+
+void TBoardHighlight::CheckMenuEntry(bool Value)
+{
+    if (!m_entryMenu)
+        return;
+    const MenuEntryPlace place =
+        findMenuEntry(m_entryMenu, highlightCategory(m_highlightType).caption, m_title);
+    if (place.entry)
+        place.entry->setChecked(Value);
+}
+
+void TBoardHighlight::MenuEntryClick(QObject *Sender)
+{
+    auto *item = qobject_cast<QAction *>(Sender);
+    if (item && item->isChecked()) {
+        if (m_popup) {
+            m_popup->close();
+        } else {
+            const QList<TBoardHighlight *> group = linkedHighlights();
+            for (TBoardHighlight *h : group) {
+                if (h != this && h->m_popup)
+                    h->MenuEntryClick(Sender);
+            }
+        }
+        return;
+    }
+    MouseEnter(false);
+    Pin();
+    MouseLeave(false);
+}
+
+void TBoardHighlight::walkCategory(int step)
+{
+    if (!m_entryMenu)
+        return;
+    const MenuEntryPlace place =
+        findMenuEntry(m_entryMenu, highlightCategory(m_highlightType).caption, m_title);
+    if (!place.entry)
+        return;
+    const int target = (place.index + step + place.count) % place.count;
+    QAction *targetEntry = place.menu->actions().at(target);
+    if (m_popup)
+        m_popup->close();
+    else
+        PopupClosed();
+    // An item that no highlight made has no handler to run.
+    if (auto *entry = qobject_cast<TMenuEntry *>(targetEntry); entry && entry->OnClick)
+        fireEvent(entry->OnClick, this);
+}
+
+void TBoardHighlight::PreviousClick()
+{
+    walkCategory(-1);
+}
+
+void TBoardHighlight::NextClick()
+{
+    walkCategory(1);
+}
+
+void TBoardHighlight::DoneClick()
+{
+    if (m_popup)
+        m_popup->close();
+}

@@ -1,18 +1,148 @@
 #pragma once
 
+#include "events.h"
+#include "leftclick.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
+class QMenuBar;
+class TPopupForm;
+class TRadioPanel;
+
+// The kind of information behind a highlight. The ordinal is the tag of the highlight's popup window, by
+// which linked highlights find the group's popup; the order is fixed.
+enum THighlightType : quint8 { htOptions = 0, htSettings = 1, htCalibration = 2 };
+
+// Colour and ring strengths of a highlight type.
+struct HighlightLook {
+    QColor tint;
+    float restWeight;
+    float litWeight;
+    float brightWeight;
+};
+HighlightLook highlightLook(THighlightType type);
+
+// The popup window's caption for a title: every '&' removed ("&TTL/LVTTL Configuration" gives
+// "TTL/LVTTL Configuration").
+QString popupCaptionFor(const QString &title);
+// The identifier form of a title, the stem of its menu entry's component name: leading characters dropped up
+// to the first ASCII letter or '_', then everything but ASCII letters, digits and '_' dropped
+// ("&Digital I/O Connector" gives "DigitalIOConnector").
+QString entryNameBaseFor(const QString &title);
+
 // A ring over a part of the board photograph, with its popup window and menu entry.
+//
+// Highlights of exactly this class on the same board image with the same Title (character for character)
+// and the same HighlightType are linked: they light together, share one popup window, one radio panel and
+// one menu entry.
 class TBoardHighlight : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TBoardHighlight)
+    Q_PROPERTY(bool CreatePopup READ CreatePopup WRITE setCreatePopup)
+    Q_PROPERTY(int HighlightType READ highlightTypeOrdinal WRITE setHighlightTypeOrdinal)
+    Q_PROPERTY(QString Title READ Title WRITE setTitle)
 
 public:
     explicit TBoardHighlight(QWidget *parent = nullptr);
     ~TBoardHighlight() override;
 
-    // The control's standard operations, as the board image's start-guide message calls them.
+    bool CreatePopup() const { return m_createPopup; }
+    void setCreatePopup(bool value) { m_createPopup = value; }
+    THighlightType HighlightType() const { return m_highlightType; }
+    void setHighlightType(THighlightType value);
+    TRadioPanel *RadioPanel() const;
+    void setRadioPanel(TRadioPanel *panel);
+    QString Title() const { return m_title; }
+    void setTitle(const QString &value);
+
+    // The title forms, kept up to date with Title.
+    QString PopupCaption() const { return m_popupCaption; }
+    QString EntryNameBase() const { return m_entryNameBase; }
+
+    // State, for the popup window, the menu and the curious.
+    bool Lit() const { return m_lit; }
+    bool Pinned() const { return m_pinned; }
+    void setPinned(bool value) { m_pinned = value; }
+    bool PopupActive() const { return m_popupActive; }
+    bool FirstPaintDone() const { return m_firstPaintDone; }
+    TPopupForm *Popup() const;
+    QMenuBar *EntryMenu() const { return m_entryMenu; }
+    const QImage &RestImage() const { return m_restImage; }
+    const QImage &LitImage() const { return m_litImage; }
+    const QImage &BrightImage() const { return m_brightImage; }
+    QColor TintColor() const { return m_tintColor; }
+    float RestWeight() const { return m_restWeight; }
+    float LitWeight() const { return m_litWeight; }
+    float BrightWeight() const { return m_brightWeight; }
+
+    // The control's standard operations, also run by the board image's start-guide message, the menu
+    // entries and the popup's navigation. Propagated is true when a linked highlight passes the call on.
     virtual void MouseEnter(bool Propagated);
     virtual void MouseLeave(bool Propagated);
+    // A left-button click: OnClick, then Pin.
     virtual void Click();
+
+    void ShowPopup();
+    void Pin();
+    void PinAndFocus();
+    void SetPopupActive(bool Value, bool Propagate);
+    // The popup window's close handler.
+    void PopupClosed();
+    void Unlight();
+
+    // Menu entries and the popup's navigation.
+    void AddMenuEntry();
+    void CheckMenuEntry(bool Value);
+    // Sender: the menu entry clicked, or a highlight when navigation or a caller opens this group.
+    void MenuEntryClick(QObject *Sender);
+    void PreviousClick();
+    void NextClick();
+    void DoneClick();
+
+    // The group this highlight belongs to, in the order of the board image's children (itself included).
+    // Without a board image as parent, only itself.
+    QList<TBoardHighlight *> linkedHighlights();
+    bool isLinkedTo(const TBoardHighlight *other) const;
+
+    TNotifyEvent OnClick;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    int highlightTypeOrdinal() const { return m_highlightType; }
+    void setHighlightTypeOrdinal(int value) { setHighlightType(static_cast<THighlightType>(value)); }
+    void BuildImages();
+    bool parentIsBoardImage() const;
+    void walkCategory(int step);
+
+    QImage m_restImage;
+    QImage m_brightImage;
+    QImage m_litImage;
+    float m_restWeight = 0;
+    float m_brightWeight = 0;
+    float m_litWeight = 0;
+    QColor m_tintColor;
+    THighlightType m_highlightType = htSettings;
+    bool m_lit = false;
+    QPointer<TPopupForm> m_popup;
+    QString m_title;
+    QString m_popupCaption;
+    QString m_entryNameBase;
+    QPointer<QMenuBar> m_entryMenu;
+    bool m_firstPaintDone = false;
+    bool m_createPopup = true;
+    bool m_pinned = false;
+    QPointer<TRadioPanel> m_radioPanel;
+    bool m_popupActive = false;
+    LeftClick m_click;
 };

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "events.h"
+
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+
+class QPushButton;
+class QStatusBar;
+class QTextEdit;
+class TBoardHighlight;
+class TRadioPanel;
+
+namespace talvo {
+
+// A window's tag: a number the program attaches to a window, kept in the dynamic property "Tag". A window
+// without the property has tag 0. A popup window's tag is the ordinal of its highlight's type.
+inline constexpr char tagProperty[] = "Tag";
+int windowTag(const QWidget *window);
+void setWindowTag(QWidget *window, int tag);
+
+// Keeps an outer rectangle on a screen of the given size: a window off the left or top edge moves to 0; one
+// that sticks out on the right or at the bottom moves back so that its far edge is on the screen's edge
+// (a window larger than the screen thus ends off the left or top edge).
+QPoint keepOnScreen(const QRect &outer, const QSize &screen);
+
+} // namespace talvo
+
+// A highlight's popup window: a small, sizeable tool window that stays on top and holds the highlight's
+// radio panel, a read-only status memo, the buttons Previous, Next and Done, and a status bar.
+//
+// Built entirely in code by the highlight that owns it (the window is a child of the highlight and goes
+// with it). Closing it only hides it; the highlight's PopupClosed runs before close() returns.
+class TPopupForm : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TPopupForm)
+
+public:
+    // Builds the window for the highlight and shows it.
+    explicit TPopupForm(TBoardHighlight *highlight);
+    ~TPopupForm() override;
+
+    TBoardHighlight *Highlight() const { return m_highlight; }
+    QStatusBar *PopupStatus() const { return m_popupStatus; }
+    QTextEdit *StatusMemo() const { return m_statusMemo; }
+    QPushButton *PreviousButton() const { return m_previousButton; }
+    QPushButton *NextButton() const { return m_nextButton; }
+    QPushButton *DoneButton() const { return m_doneButton; }
+
+    // Close the window when the mouse leaves it for a place outside its outer rectangle.
+    bool CloseOnLeave() const { return m_closeOnLeave; }
+    void setCloseOnLeave(bool value) { m_closeOnLeave = value; }
+
+    // The window's outer rectangle (frame included) in screen coordinates: on the left and top edge is
+    // inside, on the right and bottom edge outside.
+    QRect outerRect() const;
+
+    // Shows the window, brings it to the front and makes it the active window.
+    void showAndRaise();
+
+    // The window's activation events; they hold the radio panel's handlers and get the window as sender.
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void layoutChildren();
+    void applyOuterRules(const QMargins &frame);
+    void watchLeaving(QObject *object);
+    void checkLeave();
+    QMargins currentFrameMargins() const;
+
+    QPointer<TBoardHighlight> m_highlight;
+    QStatusBar *m_popupStatus = nullptr;
+    QPushButton *m_previousButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_doneButton = nullptr;
+    QTextEdit *m_statusMemo = nullptr;
+    QPointer<TRadioPanel> m_panel;
+    bool m_closeOnLeave = false;
+    int m_memoHeight = 58;
+    // The place and size the build gave the window, before the window manager's frame was known.
+    QPoint m_place;
+    QSize m_startClient;
+    bool m_hasPanel = false;
+    // The outer-size rules are re-applied once the real frame of the window is known.
+    bool m_framePending = true;
+    QMargins m_appliedFrame;
+    bool m_active = false;
+};
