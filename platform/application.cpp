@@ -39,11 +39,12 @@ void Application::installFonts()
     if (done)
         return;
     done = true;
-    // Debian's fonts-wine keeps its faces outside fontconfig's path, so we register them ourselves.
+    // Debian's fonts-wine keeps its faces outside fontconfig's path, so we register them ourselves. Its bold
+    // Tahoma lacks most glyphs, which then come from a fallback face at regular weight; the regular face
+    // emboldened reads as Tahoma bold.
     static const char *const faces[] = {
         "/usr/share/wine/fonts/ms_sans_serif.ttf",
         "/usr/share/wine/fonts/tahoma.ttf",
-        "/usr/share/wine/fonts/tahomabd.ttf",
     };
     for (const char *face : faces) {
         const QString path = QString::fromLatin1(face);

@@ -2,8 +2,12 @@
 
 #include "application.h"
 #include "mainform.h"
+#include "setupsupporter.h"
+#include "threejumper.h"
 
 #include <QCloseEvent>
+#include <QPointer>
+#include <QRadioButton>
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
@@ -16,7 +20,12 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate()
 {
-    // The board page hands the setup supporter's idle handler to the application here.
+    // The supporter builds its windows the first time the event loop goes idle, once this window exists and
+    // is the application's main window.
+    if (Application *app = Application::instance())
+        app->OnIdle = [supporter = SetSup](QObject *sender, bool &done) {
+            supporter->ApplicationIdle(sender, done);
+        };
 }
 
 void TMainForm::Exit2Click()
@@ -24,14 +33,43 @@ void TMainForm::Exit2Click()
     close();
 }
 
+// Both Help commands only make their window visible: a window that is already visible stays where it is,
+// and before the supporter has built there is nothing to show.
 void TMainForm::Howtousethisprogram1Click()
 {
-    // Shows the setup supporter's help window once the page has a supporter.
+    if (SetSup && SetSup->HelpForm())
+        SetSup->HelpForm()->setVisible(true);
 }
 
 void TMainForm::TechnicalSupport1Click()
 {
-    // Shows the setup supporter's support window once the page has a supporter.
+    if (SetSup && SetSup->TechForm())
+        SetSup->TechForm()->setVisible(true);
+}
+
+void TMainForm::VJumperClick()
+{
+    switch (VJumper->JumperState()) {
+    case jsOpen:
+        CustomHighRadio->setChecked(true);
+        break;
+    case jsLeft:
+        TTLRadio->setChecked(true);
+        break;
+    case jsRight:
+        LVTTLRadio->setChecked(true);
+        break;
+    }
+}
+
+void TMainForm::TTLRadioClick()
+{
+    if (TTLRadio->isChecked())
+        VJumper->setJumperState(jsLeft);
+    else if (LVTTLRadio->isChecked())
+        VJumper->setJumperState(jsRight);
+    else
+        VJumper->setJumperState(jsOpen);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -61,6 +61,10 @@ public Q_SLOTS:
     void Howtousethisprogram1Click();
     // "&Help" / "&Technical Support": shows the setup supporter's support window.
     void TechnicalSupport1Click();
+    // The jumper drawing was clicked to its next state: check the matching radio button.
+    void VJumperClick();
+    // One of the three radio buttons became checked: put the jumper where the checked one says.
+    void TTLRadioClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -77,6 +77,15 @@ e2e_wait_window() {
     return 1
 }
 
+# e2e_wait_settled WINDOW_ID [SECONDS]: waits until the window manager has framed the window and made it the
+# active window. Pointer moves sent while the window is still being reparented can reach Qt as no crossing at
+# all, so a test waits for this before its first hover.
+e2e_wait_settled() {
+    local id=$1 seconds=${2:-20}
+    e2e_until "$seconds" sh -c "xprop -id $id _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' &&
+        [ \"\$(xdotool getactivewindow 2>/dev/null)\" = $id ]"
+}
+
 # e2e_wait_no_window NAME_REGEX [SECONDS]: waits until no visible window's title matches.
 e2e_wait_no_window() {
     local name=$1 seconds=${2:-20}

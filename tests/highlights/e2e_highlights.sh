@@ -8,6 +8,8 @@ e2e_start_display 1280x800
 e2e_run "$TALVO_BIN/talvo_highlightpage"
 log="$E2E_ARTIFACTS/talvo_highlightpage.log"
 e2e_until 20 grep -q '^ready' "$log" || e2e_fail "the page did not paint its highlights"
+page=$(e2e_wait_window '^Highlight Test Page$') || e2e_fail "no test page window"
+e2e_wait_settled "$page" || e2e_fail "the test page was not framed and activated"
 
 read -r _ ix iy _ dl dt < <(grep '^image ' "$log")
 highlight() { grep "^highlight $1 " "$log" | cut -d' ' -f3-; }
