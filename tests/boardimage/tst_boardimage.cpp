@@ -2,6 +2,7 @@
 #include "boardimage.h"
 #include "mainform.h"
 #include "picture.h"
+#include "recordinghighlight.h"
 #include "syscolors.h"
 
 #include <QMainWindow>
@@ -41,15 +42,7 @@ protected:
     }
 };
 
-// A highlight that writes down what the board image asks of it.
-class RecordingHighlight : public TBoardHighlight {
-public:
-    using TBoardHighlight::TBoardHighlight;
-    QStringList calls;
-    void MouseEnter(bool propagated) override { calls << QStringLiteral("enter %1").arg(propagated); }
-    void Click() override { calls << QStringLiteral("click"); }
-    void MouseLeave(bool propagated) override { calls << QStringLiteral("leave %1").arg(propagated); }
-};
+using testsupport::RecordingHighlight;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "application.h"
+#include "eventloop.h"
 #include "messagebox.h"
 
 #include <QEventLoop>
@@ -7,15 +8,9 @@
 
 #include <stdexcept>
 
-namespace {
+using testsupport::runLoop;
 
-// Runs the event loop for a while, so that it goes idle and blocks in between.
-void runLoop(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+namespace {
 
 class Recorder : public QObject {
 public:

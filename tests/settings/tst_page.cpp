@@ -3,6 +3,7 @@
 #include "application.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
+#include "eventloop.h"
 #include "mainform.h"
 #include "messagebox.h"
 #include "page.h"
@@ -43,24 +44,9 @@ QList<QWidget *> visibleWindowsTitled(const QString &title)
     return result;
 }
 
-// Runs the event loop until the condition holds. QTest's waits only process what is queued and never let
-// the loop go idle, and the supporter builds when the loop goes idle.
-template <typename Condition> bool runUntil(Condition condition, int ms = 5000)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    check.start(5);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
-
 } // namespace
+
+using testsupport::runUntil;
 
 class TestPage : public QObject {
     Q_OBJECT

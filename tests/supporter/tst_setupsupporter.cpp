@@ -4,6 +4,7 @@
 #include "llorvwdm.h"
 #include "mainform.h"
 #include "messagebox.h"
+#include "recordinghighlight.h"
 #include "setupsupporter.h"
 
 #include <QEventLoop>
@@ -31,15 +32,7 @@ void runLoop(int ms)
     loop.exec();
 }
 
-// A highlight that writes down what the board image asks of it.
-class RecordingHighlight : public TBoardHighlight {
-public:
-    using TBoardHighlight::TBoardHighlight;
-    QStringList calls;
-    void MouseEnter(bool propagated) override { calls << QStringLiteral("enter %1").arg(propagated); }
-    void Click() override { calls << QStringLiteral("click"); }
-    void MouseLeave(bool propagated) override { calls << QStringLiteral("leave %1").arg(propagated); }
-};
+using testsupport::RecordingHighlight;
 
 // A board image of our own kind: derived classes count as board images.
 class DerivedBoardImage : public TBoardImage {
