@@ -43,6 +43,15 @@ QPoint keepOnScreen(const QRect &outer, const QSize &screen)
     return place;
 }
 
+QMargins frameAround(const QRect &client, const QRect &outer)
+{
+    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                         outer.right() - client.right(), outer.bottom() - client.bottom());
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return QMargins();
+    return frame;
+}
+
 } // namespace talvo
 
 namespace {
@@ -168,10 +177,7 @@ QMargins TPopupForm::currentFrameMargins() const
 {
     if (!isVisible())
         return m_appliedFrame;
-    const QRect outer = frameGeometry();
-    const QRect client = geometry();
-    return QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                    outer.bottom() - client.bottom());
+    return talvo::frameAround(geometry(), frameGeometry());
 }
 
 void TPopupForm::applyOuterRules(const QMargins &frame)

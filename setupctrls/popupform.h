@@ -25,6 +25,11 @@ void setWindowTag(QWidget *window, int tag);
 // (a window larger than the screen thus ends off the left or top edge).
 QPoint keepOnScreen(const QRect &outer, const QSize &screen);
 
+// The frame around a top-level window, from its client and outer rectangles on the screen; null while no
+// frame is known. While the window manager reparents a window the toolkit can report a passing outer
+// rectangle that does not enclose the client area (seen: 1 x 1 at the origin); that is no frame either.
+QMargins frameAround(const QRect &client, const QRect &outer);
+
 } // namespace talvo
 
 // A highlight's popup window: a small, sizeable tool window that stays on top and holds the highlight's
