@@ -37,8 +37,11 @@ grep -q 'first highlight: enter 0' "$log" && grep -q 'first highlight: click' "$
 # Help > Technical Support shows the support window; Escape hides it.
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 e2e_until 5 bash -c "[ \"\$(xdotool getactivewindow)\" = $main ]" || e2e_fail "the main window did not become active"
+# The menu opens asynchronously and a key sent before it is lost: wait for its window.
+windows_before=$(xdotool search --onlyvisible --pid "$demo" 2>/dev/null | wc -l)
 e2e_key alt+h
-sleep 0.3 # the menu opens asynchronously; a key sent before it is lost
+e2e_until 10 bash -c "[ \$(xdotool search --onlyvisible --pid $demo 2>/dev/null | wc -l) -gt $windows_before ]" ||
+    e2e_fail "the Help menu did not open"
 e2e_key t
 tech=$(e2e_wait_window '^Technical Support$' 10) || e2e_fail "the support window did not come from the Help menu"
 e2e_screenshot "$E2E_ARTIFACTS/support-window.png"
