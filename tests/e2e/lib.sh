@@ -83,7 +83,17 @@ e2e_wait_window() {
 e2e_wait_settled() {
     local id=$1 seconds=${2:-20}
     e2e_until "$seconds" sh -c "xprop -id $id _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' &&
-        [ \"\$(xdotool getactivewindow 2>/dev/null)\" = $id ]"
+        [ \"\$(xdotool getactivewindow 2>/dev/null)\" = $id ]" || return 1
+    # A program may still place itself once its frame is known: wait until two looks agree.
+    local before now
+    before=$(e2e_geometry "$id")
+    for _ in $(seq $((seconds * 5))); do
+        sleep 0.2
+        now=$(e2e_geometry "$id")
+        [ "$now" = "$before" ] && return 0
+        before=$now
+    done
+    return 1
 }
 
 # e2e_wait_no_window NAME_REGEX [SECONDS]: waits until no visible window's title matches.

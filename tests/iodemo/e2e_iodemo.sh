@@ -34,6 +34,8 @@ e2e_run "$TALVO_BIN/IoDemo"
 app=$E2E_LAST_PID
 win=$(e2e_wait_window '^TALVO-24 Sample$') || e2e_fail "the window did not open"
 [ -z "$(xdotool search --onlyvisible --name '^Device Selection$' 2>/dev/null)" ] || e2e_fail "dialog shown for one board"
+# The window centres itself once its frame is known: click only once it has settled.
+e2e_wait_settled "$win" || e2e_fail "the window was not framed and activated"
 read -r CX CY CW CH <<<"$(e2e_geometry "$win")"
 e2e_log "client area at $CX,$CY size ${CW}x$CH"
 
@@ -75,6 +77,7 @@ e2e_run "$TALVO_BIN/IoDemo"
 app=$E2E_LAST_PID
 dlg=$(e2e_wait_window '^Device Selection$') || e2e_fail "no device selection dialog"
 [ -z "$(xdotool search --onlyvisible --name '^TALVO-24 Sample$' 2>/dev/null)" ] || e2e_fail "main window before the dialog"
+e2e_wait_settled "$dlg" || e2e_fail "the dialog was not framed and activated"
 e2e_screenshot "$E2E_ARTIFACTS/device-selection.png"
 read -r DX DY DW DH <<<"$(e2e_geometry "$dlg")"
 # "Go" on line 0, which is selected at the start.
