@@ -260,18 +260,20 @@ bool TPopupForm::event(QEvent *event)
     case QEvent::Resize:
     case QEvent::WindowActivate:
         // The window manager frames the window after it is shown; the outer-size rules are redone with the
-        // real frame once it is known.
+        // real frame once it is known. While it frames the window, Qt may pass through a partial frame
+        // first, so every change of the frame during the first showing counts; later showings keep the
+        // place and size the window has.
         if (m_framePending && isVisible()) {
             const QMargins frame = currentFrameMargins();
-            if (!frame.isNull()) {
-                m_framePending = false;
+            if (!frame.isNull() && frame != m_appliedFrame) {
                 knownFrame() = frame;
-                if (frame != m_appliedFrame) {
-                    m_appliedFrame = frame;
-                    applyOuterRules(frame);
-                }
+                m_appliedFrame = frame;
+                applyOuterRules(frame);
             }
         }
+        break;
+    case QEvent::Hide:
+        m_framePending = false;
         break;
     default:
         break;

@@ -94,7 +94,7 @@ private:
     QPoint m_place;
     QSize m_startClient;
     bool m_hasPanel = false;
-    // The outer-size rules are re-applied once the real frame of the window is known.
+    // The outer-size rules are re-applied whenever the frame changes during the window's first showing.
     bool m_framePending = true;
     QMargins m_appliedFrame;
     bool m_active = false;
