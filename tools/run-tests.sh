@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/bootstrap.sh
-# A real-window test that fails is run once more before it counts: it shares the X server's and the window
+# A test that fails is run once more before it counts: the real-window tests share the X server's and the window
 # manager's timing with whatever else the machine is doing. Every failure still shows in the output.
 ctest --preset default -j "$(nproc)" --repeat until-pass:2
