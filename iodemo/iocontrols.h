@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events.h"
+#include "leftclick.h"
 
 #include <QImage>
 #include <QList>
@@ -42,7 +43,7 @@ private:
     QImage m_picture;
     int m_tag = 0;
     int m_assignments = 0;
-    bool m_pressed = false;
+    LeftClick m_click;
 };
 
 // An image list: pictures of one size, kept for copying, never shown itself.
