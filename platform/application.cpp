@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "menucheckstyle.h"
 #include "messagebox.h"
 
 #include <QAbstractEventDispatcher>
@@ -21,6 +22,7 @@ int &chooseEventDispatcher(int &argc)
 Application::Application(int &argc, char **argv) : QApplication(chooseEventDispatcher(argc), argv)
 {
     installFonts();
+    talvo::installMenuCheckStyle();
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread());
     Q_ASSERT(dispatcher);
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Application::onAboutToBlock);
