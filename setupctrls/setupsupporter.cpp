@@ -294,6 +294,16 @@ void TSupporterForm::setDefaultButton(QPushButton *button)
         button->setDefault(true);
 }
 
+void TSupporterForm::showInFront()
+{
+    // Clearing only the minimized flag restores the window as it was before, maximized or in its place.
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 void TSupporterForm::setClientSize(const QSize &size)
 {
     resize(size);
@@ -649,9 +659,7 @@ void TSetupSupporter::ShowCardsWindow(QObject *)
 {
     if (!m_pciForm)
         return;
-    m_pciForm->show();
-    m_pciForm->raise();
-    m_pciForm->activateWindow();
+    m_pciForm->showInFront();
 }
 
 void TSetupSupporter::CloseButtonClick(QObject *Sender)
@@ -682,11 +690,8 @@ void TSetupSupporter::timerMessage()
 void TSetupSupporter::TimerTick()
 {
     if (m_helpPending) {
-        if (m_helpForm) {
-            m_helpForm->show();
-            m_helpForm->raise();
-            m_helpForm->activateWindow();
-        }
+        if (m_helpForm)
+            m_helpForm->showInFront();
         m_helpPending = false;
         UpdateTimer();
         return;
