@@ -67,14 +67,6 @@ void reportException(const std::exception_ptr &error)
     }
 }
 
-// The font of forms made in code.
-QFont formFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
-}
-
 QFont namedFont(const QString &family, int points, bool bold)
 {
     QFont font(family, points);
@@ -278,10 +270,7 @@ TNotifyEvent buttonClick(const QAbstractButton *button)
 // ---------------------------------------------------------------------------------------------------------
 // Forms
 
-TSupporterForm::TSupporterForm(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
-{
-    setFont(formFont());
-}
+TSupporterForm::TSupporterForm(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {}
 
 TSupporterForm::~TSupporterForm() = default;
 
