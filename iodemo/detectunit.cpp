@@ -24,8 +24,8 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
-    // Neither button is the dialog's default button: Enter in the list does nothing.
-    button->setAutoDefault(false);
+    // Neither button is the dialog's default button, but the focused one takes Return, as users expect.
+    button->setAutoDefault(true);
     button->setDefault(false);
     return button;
 }
@@ -103,8 +103,9 @@ void TDetectForm::DetectButtonClick(QObject *)
             // The length is the library's word: a plainly wrong one must not read outside the buffer.
             const int shown =
                 std::clamp(static_cast<int>(static_cast<std::int32_t>(length)), 0, kNameCapacity);
-            // A list line ends at a zero character, as the name would when shown as a C string.
-            name = QString::fromLatin1(buffer, static_cast<qsizetype>(strnlen(buffer, shown)));
+            // A list line ends at a zero character, as the name would when shown as a C string. The library
+            // speaks UTF-8; a byte that is not shows as the replacement character.
+            name = QString::fromUtf8(buffer, static_cast<qsizetype>(strnlen(buffer, shown)));
             if (productId == kTalvo24ProductId) {
                 Compatible[i] = true;
                 found = true;
@@ -138,8 +139,12 @@ void TDetectForm::GoButtonClick(QObject *)
 
 void TDetectForm::keyPressEvent(QKeyEvent *event)
 {
-    // There is no cancel button, so Escape does not close the dialog; only its frame does.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // There is no cancel button, so Escape does not close the dialog; only its frame does. A focused button
+    // takes Return itself; anywhere else Return does nothing, although Qt would pass it to the button that
+    // was focused last.
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain &&
+        (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         return;
     }

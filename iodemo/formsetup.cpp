@@ -67,9 +67,6 @@ void setUpForm(QWidget *form, const QString &name, const QString &caption, QSize
 {
     form->setObjectName(name);
     form->setWindowTitle(caption);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    form->setFont(font);
     QPalette palette = form->palette();
     palette.setColor(QPalette::Window, talvo::buttonFaceColor());
     form->setPalette(palette);

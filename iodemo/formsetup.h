@@ -13,6 +13,6 @@ inline constexpr QSize kDesignedFrame(8, 34);
 // window first appears framed, its real frame margins correct the size and the position.
 void fitOuterSizeCentred(QWidget *window, QSize outerSize);
 
-// What both forms of the sample share: name, caption, the system button-face colour, "MS Sans Serif" 8 point
-// (11 pixels high), and the designed outer size, centred on the screen.
+// What both forms of the sample share: name, caption, the system button-face colour and the designed outer
+// size, centred on the screen. Their font is the application's default font.
 void setUpForm(QWidget *form, const QString &name, const QString &caption, QSize outerSize);

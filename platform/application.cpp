@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "menucheckstyle.h"
 #include "messagebox.h"
 
 #include <QAbstractEventDispatcher>
@@ -21,6 +22,8 @@ int &chooseEventDispatcher(int &argc)
 Application::Application(int &argc, char **argv) : QApplication(chooseEventDispatcher(argc), argv)
 {
     installFonts();
+    setFont(defaultFont());
+    talvo::installMenuCheckStyle();
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread());
     Q_ASSERT(dispatcher);
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Application::onAboutToBlock);
@@ -57,6 +60,13 @@ void Application::installFonts()
         QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
     if (!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")))
         QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+}
+
+QFont Application::defaultFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
 }
 
 void Application::onAboutToBlock()

@@ -3,6 +3,7 @@
 #include "events.h"
 
 #include <QApplication>
+#include <QFont>
 
 #include <exception>
 
@@ -42,6 +43,10 @@ public:
     // Makes the fonts the programs name ("MS Sans Serif", "Tahoma") available when the system has the free
     // faces of that name installed outside the font path, and maps "Verdana" to its nearest free face.
     static void installFonts();
+    // The font of every window that names none, in both programs: "MS Sans Serif", 8 point, whose characters
+    // are 11 pixels high at 96 dpi. The application makes it its default font, so popups, the supporter's
+    // windows, dialogs and message boxes all speak the face of the main window.
+    static QFont defaultFont();
 
 private:
     void onAboutToBlock();

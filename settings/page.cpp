@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QColor>
 #include <QFile>
-#include <QFont>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,17 +31,19 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------
 // MainForm (TMainForm): the window's own settings.
 
+// Its font, "MS Sans Serif" 8 point, is the application's default font (Application::defaultFont).
 struct FormSettings {
     const char *caption;
-    QColor color;           // the client area's background
-    const char *fontFamily; // "MS Sans Serif" 8 pt: 11 pixels high at 96 dpi
-    int fontPixelSize;
+    QColor color;         // the client area's background
     QRect designedBounds; // outer left, top, width, height at 96 dpi
     Qt::WindowState windowState;
 };
 
 const FormSettings mainFormSettings{
-    "Setup", QColor(255, 255, 255), "MS Sans Serif", 11, QRect(307, 83, 873, 712), Qt::WindowMaximized,
+    "Setup",
+    QColor(255, 255, 255),
+    QRect(307, 83, 873, 712),
+    Qt::WindowMaximized,
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -245,9 +246,6 @@ QString text(const char *latin1)
 void applyFormSettings(TMainForm &form, const FormSettings &settings)
 {
     form.setWindowTitle(text(settings.caption));
-    QFont font(text(settings.fontFamily));
-    font.setPixelSize(settings.fontPixelSize);
-    form.setFont(font);
     QWidget *client = talvo::clientArea(&form);
     client->setAutoFillBackground(true);
     QPalette palette = client->palette();
@@ -311,7 +309,6 @@ QLabel *createLabel(TMainForm &form, QWidget *parent, const LabelSettings &setti
     label->setObjectName(text(settings.name));
     label->setGeometry(settings.bounds);
     label->setAlignment(settings.alignment);
-    label->setFont(form.font());
     form.*settings.field = label;
     return label;
 }
@@ -337,7 +334,6 @@ void createTTLPanelContents(TMainForm &form)
         auto *radio = new QRadioButton(text(r.caption), panel);
         radio->setObjectName(text(r.name));
         radio->setGeometry(r.bounds);
-        radio->setFont(form.font());
         radio->setChecked(r.checked);
         // A radio button's click handler runs when it becomes checked, by the user or by the program.
         QObject::connect(radio, &QRadioButton::toggled, &form, [&form](bool checked) {

@@ -33,18 +33,18 @@ void TMainForm::Exit2Click()
     close();
 }
 
-// Both Help commands only make their window visible: a window that is already visible stays where it is,
-// and before the supporter has built there is nothing to show.
+// Both Help commands only make their window visible, also when the user had minimized it: a window that is
+// already visible stays where it is, and before the supporter has built there is nothing to show.
 void TMainForm::Howtousethisprogram1Click()
 {
     if (SetSup && SetSup->HelpForm())
-        SetSup->HelpForm()->setVisible(true);
+        SetSup->HelpForm()->showInFront();
 }
 
 void TMainForm::TechnicalSupport1Click()
 {
     if (SetSup && SetSup->TechForm())
-        SetSup->TechForm()->setVisible(true);
+        SetSup->TechForm()->showInFront();
 }
 
 void TMainForm::VJumperClick()

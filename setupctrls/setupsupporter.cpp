@@ -67,14 +67,6 @@ void reportException(const std::exception_ptr &error)
     }
 }
 
-// The font of forms made in code.
-QFont formFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
-}
-
 QFont namedFont(const QString &family, int points, bool bold)
 {
     QFont font(family, points);
@@ -278,10 +270,7 @@ TNotifyEvent buttonClick(const QAbstractButton *button)
 // ---------------------------------------------------------------------------------------------------------
 // Forms
 
-TSupporterForm::TSupporterForm(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
-{
-    setFont(formFont());
-}
+TSupporterForm::TSupporterForm(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {}
 
 TSupporterForm::~TSupporterForm() = default;
 
@@ -292,6 +281,16 @@ void TSupporterForm::setDefaultButton(QPushButton *button)
     m_defaultButton = button;
     if (button)
         button->setDefault(true);
+}
+
+void TSupporterForm::showInFront()
+{
+    // Clearing only the minimized flag restores the window as it was before, maximized or in its place.
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TSupporterForm::setClientSize(const QSize &size)
@@ -649,9 +648,7 @@ void TSetupSupporter::ShowCardsWindow(QObject *)
 {
     if (!m_pciForm)
         return;
-    m_pciForm->show();
-    m_pciForm->raise();
-    m_pciForm->activateWindow();
+    m_pciForm->showInFront();
 }
 
 void TSetupSupporter::CloseButtonClick(QObject *Sender)
@@ -682,11 +679,8 @@ void TSetupSupporter::timerMessage()
 void TSetupSupporter::TimerTick()
 {
     if (m_helpPending) {
-        if (m_helpForm) {
-            m_helpForm->show();
-            m_helpForm->raise();
-            m_helpForm->activateWindow();
-        }
+        if (m_helpForm)
+            m_helpForm->showInFront();
         m_helpPending = false;
         UpdateTimer();
         return;

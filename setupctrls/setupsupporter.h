@@ -46,6 +46,10 @@ public:
     bool centreOnMainFormAtFirstShow() const { return m_centreOnMainForm; }
     void setCentreOnMainFormAtFirstShow(bool value) { m_centreOnMainForm = value; }
 
+    // Makes the window visible in the user's sense: shown, brought back from minimized with its place and
+    // size, raised above the other windows and activated. A window left minimized stays "visible" to Qt.
+    void showInFront();
+
     // Sets the client size and places the anchored children for it, also while the window is hidden.
     void setClientSize(const QSize &size);
     // Makes the client area the bounding box of the children, moving them so that it starts at the origin.

@@ -1,8 +1,33 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite (unit, widget and real-window tests) through ctest.
-set -euo pipefail
+# Builds everything and runs the whole test suite through ctest: the unit and widget tests once, then the
+# real-window tests, each of which gets one more run when it fails. Those share the X server's and the window
+# manager's timing with whatever else the machine is doing; a unit test that fails is a fault, never retried.
+# A test that passed only on its second run is named at the end, so a retry never goes unseen. The exit code
+# is not 0 when any test still fails.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash tools/bootstrap.sh
-# A test that fails is run once more before it counts: the real-window tests share the X server's and the window
-# manager's timing with whatever else the machine is doing. Every failure still shows in the output.
-ctest --preset default -j "$(nproc)" --repeat until-pass:2
+bash tools/bootstrap.sh || exit 1
+
+status=0
+ctest --preset default -j "$(nproc)" -LE e2e || status=1
+
+log=build/Testing/Temporary
+# ctest leaves the list of failed tests of an earlier run in place when a run has none.
+rm -f "$log/LastTestsFailed.log"
+ctest --preset default -L e2e --repeat until-pass:2 || status=1
+# ctest's log of the run has a "Testing: NAME" header for every run of a test: two mean it was run again.
+retried=$(sed -n 's/^[0-9]*\/[0-9]* Testing: //p' "$log/LastTest.log" | sort | uniq -d)
+still_failing=$(cut -d: -f2 "$log/LastTestsFailed.log" 2>/dev/null | sort)
+passed_on_retry=$(comm -23 <(echo "$retried") <(echo "$still_failing") | tr '\n' ' ')
+echo
+if [ -n "${passed_on_retry// /}" ]; then
+    echo "Real-window tests that passed only on their second run: ${passed_on_retry% }"
+else
+    echo "No real-window test passed only on a second run."
+fi
+if [ "$status" -eq 0 ]; then
+    echo "All tests passed."
+else
+    echo "Some tests failed (see above)."
+fi
+exit "$status"

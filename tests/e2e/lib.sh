@@ -4,6 +4,8 @@
 # started is stopped on exit.
 set -u
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xdisplay.sh"
+
 E2E_PIDS=()
 E2E_NAME=$(basename "${0%.sh}")
 E2E_ARTIFACTS=${TALVO_ARTIFACTS:-/tmp/talvo-e2e}/$E2E_NAME
@@ -12,7 +14,9 @@ mkdir -p "$E2E_ARTIFACTS"
 e2e_log() { printf '[%s] %s\n' "$E2E_NAME" "$*" >&2; }
 
 e2e_cleanup() {
-    local pid
+    local status=$? pid
+    # A picture of an earlier failure no longer tells anything once the test passes.
+    [ "$status" -eq 0 ] && rm -f "$E2E_ARTIFACTS/failure.png"
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         pid=${E2E_PIDS[$i]}
         kill "$pid" 2>/dev/null
@@ -22,6 +26,7 @@ e2e_cleanup() {
         kill -9 "$pid" 2>/dev/null
     done
     [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
+    return "$status"
 }
 trap e2e_cleanup EXIT
 
@@ -31,29 +36,21 @@ e2e_fail() {
     exit 1
 }
 
-# e2e_start_display [WIDTHxHEIGHT]: Xvfb plus openbox; exports DISPLAY.
+# e2e_start_display [WIDTHxHEIGHT]: Xvfb plus openbox (tools/xdisplay.sh); exports DISPLAY.
 e2e_start_display() {
     local size=${1:-1920x1080}
     E2E_TMP=$(mktemp -d)
     export XDG_RUNTIME_DIR=$E2E_TMP/runtime
     mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-    local fifo=$E2E_TMP/displayfd
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -dpi 96 3>"$fifo" >/dev/null 2>&1 &
-    E2E_PIDS+=($!)
-    local display
-    read -r -t 20 display <"$fifo" || e2e_fail "Xvfb did not start"
-    export DISPLAY=":$display"
-    export QT_QPA_PLATFORM=xcb
     unset QT_SCALE_FACTOR QT_AUTO_SCREEN_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-    openbox --sm-disable >/dev/null 2>&1 &
-    E2E_PIDS+=($!)
-    # The window manager is up once it owns the root window's supporting-WM property.
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
-    e2e_fail "openbox did not start"
+    local started=0
+    xdisplay_start "$size" "$E2E_TMP" && started=1
+    E2E_PIDS+=("${XDISPLAY_PIDS[@]}")
+    if [ "$started" -eq 0 ]; then
+        # Without a display there is nothing to take a picture of.
+        e2e_log "FAIL: no display to test on (see above)"
+        exit 1
+    fi
 }
 
 # e2e_run PROGRAM [ARGS...]: starts a program in the background; its pid is in E2E_LAST_PID.

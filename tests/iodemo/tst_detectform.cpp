@@ -1,3 +1,4 @@
+#include "application.h"
 #include "detectunit.h"
 #include "orvusbrecorder.h"
 
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(form.StatusMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(form.DeviceList->visualItemRect(form.DeviceList->item(1)).height(), 13);
         for (QPushButton *button : {form.GoButton, form.DetectButton})
-            QVERIFY(!button->autoDefault() && !button->isDefault());
+            QVERIFY(button->autoDefault() && !button->isDefault());
         QCOMPARE(form.GoButton->nextInFocusChain(), form.DetectButton);
         QCOMPARE(form.DetectButton->nextInFocusChain(), form.DeviceList);
 
@@ -114,6 +115,26 @@ private Q_SLOTS:
         QTest::newRow("length above the buffer is taken as 256")
             << 0b1u << Infos{{0, {0x8032, QByteArray(300, 'n'), 100000}}}
             << listWith({{0, QString(256, QLatin1Char('n'))}})
+            << Flags{true, false, false, false, false, false, false, false} << kFound;
+        QTest::newRow("names are UTF-8")
+            << 0b11u
+            << Infos{{0,
+                      {0x8032,
+                       "\xC3\x9C"
+                       "berkarte \xC2\xB5",
+                       {}}},
+                     {1, {0x8033, "Gr\xC3\xBC\xC3\x9F", {}}}}
+            << listWith({{0, QStringLiteral("\u00DCberkarte \u00B5")},
+                         {1, QStringLiteral("Gr\u00FC\u00DF <not for this sample>")}})
+            << Flags{true, false, false, false, false, false, false, false} << kFound;
+        QTest::newRow("bytes that are not UTF-8 show as the replacement character")
+            << 0b1u
+            << Infos{{0,
+                      {0x8032,
+                       "A\xFF"
+                       "B\xC3",
+                       {}}}}
+            << listWith({{0, QStringLiteral("A\uFFFDB\uFFFD")}})
             << Flags{true, false, false, false, false, false, false, false} << kFound;
         QTest::newRow("negative length is taken as 0")
             << 0b1u << Infos{{0, {0x8032, "TALVO-24", -5}}} << listWith({{0, QString()}})
@@ -181,9 +202,44 @@ private Q_SLOTS:
         QVERIFY(!form.isVisible());
     }
 
+    // Each button takes Return while it has the focus; in the list Return clicks neither, also after both
+    // buttons have had the focus.
+    void returnClicksTheFocusedButton()
+    {
+        recorder::script().devices = 0b1u;
+        recorder::script().infos = {{0, {0x8033, "OTHER", {}}}};
+        TDetectForm form(nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        form.GoButton->setFocus();
+        QTest::keyClick(form.GoButton, Qt::Key_Return);
+        QCOMPARE(m_beeps, 1);
+
+        recorder::calls().clear();
+        form.DetectButton->setFocus();
+        QTest::keyClick(form.DetectButton, Qt::Key_Return);
+        QCOMPARE(recorder::calls().value(0), QStringLiteral("GetDevices()"));
+        QVERIFY(form.DeviceList->selectionModel()->selectedRows().isEmpty());
+
+        recorder::calls().clear();
+        form.DeviceList->setFocus();
+        form.DeviceList->setCurrentRow(0);
+        QTest::keyClick(form.DeviceList, Qt::Key_Return);
+        QVERIFY(recorder::calls().isEmpty());
+        QCOMPARE(m_beeps, 1);
+        QVERIFY(form.isVisible());
+    }
+
 private:
     int m_beeps = 0;
 };
 
-QTEST_MAIN(TestDetectForm)
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    TestDetectForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_detectform.moc"

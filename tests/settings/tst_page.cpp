@@ -18,8 +18,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
@@ -354,6 +356,47 @@ private Q_SLOTS:
 
         form->TechnicalSupport1->trigger();
         QVERIFY(form->SetSup->TechForm()->isVisible());
+    }
+
+    // Every window of the guide, a message box included, speaks the main window's face: 8-point "MS Sans
+    // Serif", 11 pixels high. Only the texts that name a font of their own differ (the title label, the help
+    // window's heading). In that face the popup's memo shows whole lines.
+    void everyWindowSpeaksOneFace()
+    {
+        showAndPaint();
+        QVERIFY(runUntil([&] { return form->SetSup->HelpForm() && form->SetSup->HelpForm()->isVisible(); }));
+        form->TechnicalSupport1->trigger();
+        QTest::keyClick(form->SetSup->HelpForm(), Qt::Key_Return);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Settings"),
+                        QStringLiteral("Not enough timers."));
+
+        const QSet<const QWidget *> ownFont{form->SetSup->HeaderLabel(), form->SetSup->HelpForm()->HelpLabel};
+        QWidgetList windows{&box};
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                windows << window;
+        }
+        QVERIFY(form->TTLHighlight->Popup()->isVisible() && form->SetSup->TechForm()->isVisible());
+        for (QWidget *window : windows) {
+            QWidgetList widgets = window->findChildren<QWidget *>();
+            widgets.prepend(window);
+            for (const QWidget *w : widgets) {
+                if (ownFont.contains(w))
+                    continue;
+                const QString where = window->windowTitle() % u'/' %
+                                      QString::fromLatin1(w->metaObject()->className()) % u' ' %
+                                      w->objectName();
+                QVERIFY2(w->font().family() == QLatin1String("MS Sans Serif") && w->font().pixelSize() == 11,
+                         qPrintable(where % u' ' % w->font().toString()));
+            }
+        }
+
+        // Scrolled to the top, the text starts below the document's margin and runs to the viewport's edge.
+        const QTextEdit *memo = form->TTLHighlight->Popup()->StatusMemo();
+        const int lineSpacing = memo->fontMetrics().lineSpacing();
+        const int textHeight = memo->viewport()->height() - int(memo->document()->documentMargin());
+        QVERIFY2(textHeight % lineSpacing == 0,
+                 qPrintable(QStringLiteral("%1 px for lines of %2 px").arg(textHeight).arg(lineSpacing)));
     }
 
     void startOpensTheJumperPopupPinned()

@@ -1,5 +1,6 @@
-// A small main window with the setup supporter installed, for the real-window test: a "&File" and "&Help"
-// menu, a board image whose first highlight opens a popup window when the guide starts.
+// A small main window with the setup supporter installed, for the real-window tests: a "&File" and "&Help"
+// menu, a board image whose first highlight opens a popup window when the guide starts, and installed cards
+// when ORVWDM_SIM_CARDS names some.
 #include "application.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
@@ -71,14 +72,19 @@ int main(int argc, char **argv)
     supporter->setCallHow(QStringLiteral("weekdays from 8 to 5 at 555-0100"));
     supporter->setbSeries(false);
     supporter->setMultiPort(true);
+    // With cards reported by the substitute driver library, the page lists them in an installed-cards window.
+    if (!qEnvironmentVariableIsEmpty("ORVWDM_SIM_CARDS"))
+        supporter->OnGetCardString = [](QObject *, std::int32_t index) {
+            return QStringLiteral("TALVO-24 card %1").arg(index);
+        };
 
     QObject::connect(howTo, &QAction::triggered, &window, [supporter] {
         if (supporter->HelpForm())
-            supporter->HelpForm()->show();
+            supporter->HelpForm()->showInFront();
     });
     QObject::connect(support, &QAction::triggered, &window, [supporter] {
         if (supporter->TechForm())
-            supporter->TechForm()->show();
+            supporter->TechForm()->showInFront();
     });
 
     app.OnIdle = [supporter](QObject *sender, bool &done) {

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The supporter's windows have a minimize button. Once minimized, the command that shows a window brings it
+# back: restored at the place and size it had, raised and active. The help and support windows through the
+# guide's Help menu, the installed-cards window through its File menu entry on a page with cards.
+source "$TALVO_E2E_LIB"
+e2e_start_display 1920x1080
+
+viewable() { [ "$(xwininfo -id "$1" | awk '/Map State/{print $3}')" = IsViewable ]; }
+minimized() { ! viewable "$1"; }
+hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+# still WINDOW: the window is framed and in the same place at two looks a moment apart.
+still() {
+    framed "$1" || return 1
+    local first
+    first=$(e2e_geometry "$1")
+    sleep 0.3
+    [ "$(e2e_geometry "$1")" = "$first" ]
+}
+
+# menu_command PID MAIN KEYS...: activates the main window, opens a menu with its Alt key and sends the rest.
+# The menu opens asynchronously and a key sent before it is there is lost: wait for its window.
+menu_command() {
+    local pid=$1 main=$2 open=$3
+    shift 3
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    e2e_until 10 active "$main" || e2e_fail "the main window did not become active"
+    local before
+    before=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
+    e2e_key "$open"
+    e2e_until 10 sh -c "[ \$(xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l) -gt $before ]" ||
+        e2e_fail "the menu did not open with $open"
+    e2e_key "$@"
+}
+
+# minimize_and_bring_back NAME WINDOW PID MAIN KEYS...: minimizes the window, then runs the menu command.
+minimize_and_bring_back() {
+    local name=$1 win=$2 pid=$3 main=$4
+    shift 4
+    e2e_until 20 still "$win" || e2e_fail "the $name window did not settle"
+    local before
+    before=$(e2e_geometry "$win")
+    xdotool windowminimize --sync "$win" 2>/dev/null || true
+    e2e_until 10 minimized "$win" || e2e_fail "the $name window did not minimize"
+    menu_command "$pid" "$main" "$@"
+    e2e_until 10 viewable "$win" || e2e_fail "the $name window stayed minimized"
+    e2e_until 10 active "$win" || e2e_fail "the $name window is not active"
+    ! hidden "$win" || e2e_fail "the window manager still has the $name window hidden"
+    local after
+    after=$(e2e_geometry "$win")
+    e2e_log "$name window before $before, after $after"
+    [ "$after" = "$before" ] || e2e_fail "the $name window moved or changed size: $before -> $after"
+    e2e_screenshot "$E2E_ARTIFACTS/$name-restored.png"
+}
+
+e2e_run "$TALVO_BIN/Settings"
+guide=$E2E_LAST_PID
+main=$(e2e_wait_window '^Setup$' 40) || e2e_fail "no main window titled Setup"
+help=$(e2e_wait_window '^Instructions for Settings utility$' 40) || e2e_fail "the help window did not show"
+minimize_and_bring_back help "$help" "$guide" "$main" alt+h o
+
+menu_command "$guide" "$main" alt+h t
+tech=$(e2e_wait_window '^Technical Support$' 10) || e2e_fail "the support window did not show"
+minimize_and_bring_back support "$tech" "$guide" "$main" alt+h t
+
+# The guide ends before the page with cards starts: both have a help window of the same title.
+kill "$guide"
+e2e_wait_exit "$guide" || e2e_fail "the guide did not end"
+
+ORVWDM_SIM_CARDS=2 e2e_run "$TALVO_BIN/supporterdemo"
+demo=$E2E_LAST_PID
+demo_main=$(e2e_wait_window '^Supporter demo$' 40) || e2e_fail "no supporter demo window"
+cards=$(e2e_wait_window '^TALVO-24 Cards installed$' 40) || e2e_fail "the installed-cards window did not show"
+# The help window shows by itself over the others: close it first, the cards window's entry is first in File.
+demo_help=$(e2e_wait_window '^Instructions for Settings utility$' 40 | tail -n 1)
+[ -n "$demo_help" ] && wmctrl -i -c "$demo_help"
+minimize_and_bring_back cards "$cards" "$demo" "$demo_main" alt+f Return
+
+kill -0 "$demo" || e2e_fail "the program ended"
+e2e_log "PASS"
