@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kTalvo24ProductId = 0x8032;
 constexpr int kNameCapacity = 256;
 constexpr int kListedIndexes = 8;
 
@@ -105,7 +104,7 @@ void TDetectForm::DetectButtonClick(QObject *)
                 std::clamp(static_cast<int>(static_cast<std::int32_t>(length)), 0, kNameCapacity);
             // A list line ends at a zero character, as the name would when shown as a C string.
             name = QString::fromLatin1(buffer, static_cast<qsizetype>(strnlen(buffer, shown)));
-            if (productId == kTalvo24ProductId) {
+            if (productId == ORVUSB_PRODUCT_TALVO24) {
                 Compatible[i] = true;
                 found = true;
             } else {
