@@ -4,77 +4,11 @@
 
 namespace LLORVWDM {
 
-TGetNumCards GetNumCards = nullptr;
-TQueryCardInfo QueryCardInfo = nullptr;
-TQueryBARBase QueryBARBase = nullptr;
-TWaitForIRQ WaitForIRQ = nullptr;
-TCOSWaitForIRQ COSWaitForIRQ = nullptr;
-TWDGHandleIRQ WDGHandleIRQ = nullptr;
-TAbortRequest AbortRequest = nullptr;
-TCloseCard CloseCard = nullptr;
-TWDGInit WDGInit = nullptr;
-TWDGSetTimeout WDGSetTimeout = nullptr;
-TWDGSetResetDuration WDGSetResetDuration = nullptr;
-TWDGPet WDGPet = nullptr;
-TWDGReadTemp WDGReadTemp = nullptr;
-TWDGReadStatus WDGReadStatus = nullptr;
-TWDGStart WDGStart = nullptr;
-TWDGStop WDGStop = nullptr;
-TEmergencyReboot EmergencyReboot = nullptr;
-TInPortB InPortB = nullptr;
-TOutPortB OutPortB = nullptr;
-TInPort InPort = nullptr;
-TOutPort OutPort = nullptr;
-TInPortL InPortL = nullptr;
-TOutPortL OutPortL = nullptr;
-TInPortDWord InPortDWord = nullptr;
-TOutPortDWord OutPortDWord = nullptr;
-TRelInPortB RelInPortB = nullptr;
-TRelOutPortB RelOutPortB = nullptr;
-TRelInPort RelInPort = nullptr;
-TRelOutPort RelOutPort = nullptr;
-TRelInPortL RelInPortL = nullptr;
-TRelOutPortL RelOutPortL = nullptr;
-TRelInPortDWord RelInPortDWord = nullptr;
-TRelOutPortDWord RelOutPortDWord = nullptr;
+#define LLORVWDM_DEFINE_REFERENCE(name, result, parameters) T##name name = nullptr;
+LLORVWDM_ENTRY_POINTS(LLORVWDM_DEFINE_REFERENCE)
+#undef LLORVWDM_DEFINE_REFERENCE
 
 bool DriverLibraryBound = false;
-
-const char *const EntryPointNames[EntryPointCount] = {
-    "GetNumCards",
-    "QueryCardInfo",
-    "QueryBARBase",
-    "WaitForIRQ",
-    "COSWaitForIRQ",
-    "WDGHandleIRQ",
-    "AbortRequest",
-    "CloseCard",
-    "WDGInit",
-    "WDGSetTimeout",
-    "WDGSetResetDuration",
-    "WDGPet",
-    "WDGReadTemp",
-    "WDGReadStatus",
-    "WDGStart",
-    "WDGStop",
-    "EmergencyReboot",
-    "InPortB",
-    "OutPortB",
-    "InPort",
-    "OutPort",
-    "InPortL",
-    "OutPortL",
-    "InPortDWord",
-    "OutPortDWord",
-    "RelInPortB",
-    "RelOutPortB",
-    "RelInPort",
-    "RelOutPort",
-    "RelInPortL",
-    "RelOutPortL",
-    "RelInPortDWord",
-    "RelOutPortDWord",
-};
 
 namespace {
 
@@ -91,10 +25,10 @@ int loads = 0;
 int lookups = 0;
 
 // Binds one reference; true when the library exports the name.
-template <typename Fn> bool bind(void *library, int index, Fn &reference)
+template <typename Fn> bool bind(void *library, const char *name, Fn &reference)
 {
     ++lookups;
-    reference = reinterpret_cast<Fn>(dlsym(library, EntryPointNames[index]));
+    reference = reinterpret_cast<Fn>(dlsym(library, name));
     return reference != nullptr;
 }
 
@@ -111,41 +45,11 @@ void BindDriverLibrary()
     if (!library)
         return;
     int bound = 0;
-    int i = 0;
-    // Every lookup is made, whatever the earlier ones found.
-    bound += bind(library, i++, GetNumCards);
-    bound += bind(library, i++, QueryCardInfo);
-    bound += bind(library, i++, QueryBARBase);
-    bound += bind(library, i++, WaitForIRQ);
-    bound += bind(library, i++, COSWaitForIRQ);
-    bound += bind(library, i++, WDGHandleIRQ);
-    bound += bind(library, i++, AbortRequest);
-    bound += bind(library, i++, CloseCard);
-    bound += bind(library, i++, WDGInit);
-    bound += bind(library, i++, WDGSetTimeout);
-    bound += bind(library, i++, WDGSetResetDuration);
-    bound += bind(library, i++, WDGPet);
-    bound += bind(library, i++, WDGReadTemp);
-    bound += bind(library, i++, WDGReadStatus);
-    bound += bind(library, i++, WDGStart);
-    bound += bind(library, i++, WDGStop);
-    bound += bind(library, i++, EmergencyReboot);
-    bound += bind(library, i++, InPortB);
-    bound += bind(library, i++, OutPortB);
-    bound += bind(library, i++, InPort);
-    bound += bind(library, i++, OutPort);
-    bound += bind(library, i++, InPortL);
-    bound += bind(library, i++, OutPortL);
-    bound += bind(library, i++, InPortDWord);
-    bound += bind(library, i++, OutPortDWord);
-    bound += bind(library, i++, RelInPortB);
-    bound += bind(library, i++, RelOutPortB);
-    bound += bind(library, i++, RelInPort);
-    bound += bind(library, i++, RelOutPort);
-    bound += bind(library, i++, RelInPortL);
-    bound += bind(library, i++, RelOutPortL);
-    bound += bind(library, i++, RelInPortDWord);
-    bound += bind(library, i++, RelOutPortDWord);
+    // Every lookup is made, whatever the earlier ones found; each reference is bound to the export of its
+    // own name.
+#define LLORVWDM_BIND(name, result, parameters) bound += bind(library, #name, name);
+    LLORVWDM_ENTRY_POINTS(LLORVWDM_BIND)
+#undef LLORVWDM_BIND
     DriverLibraryBound = bound == EntryPointCount;
 }
 

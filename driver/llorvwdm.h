@@ -12,83 +12,72 @@
 // substitute (sim/orvwdm): every one answers a status word, 0 for success.
 namespace LLORVWDM {
 
-using TGetNumCards = std::int32_t (*)();
-using TQueryCardInfo = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t *DeviceID, std::uint32_t *Base,
-                                         std::uint32_t *NameSize, char *Name);
-using TQueryBARBase = std::uint32_t (*)(std::int32_t CardIndex, std::int32_t BARIndex, std::uint32_t *Base);
-using TWaitForIRQ = std::uint32_t (*)(std::int32_t CardIndex);
-using TCOSWaitForIRQ = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t PortCount, void *Data);
-using TWDGHandleIRQ = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Action);
-using TAbortRequest = std::uint32_t (*)(std::int32_t CardIndex);
-using TCloseCard = std::uint32_t (*)(std::int32_t CardIndex);
-using TWDGInit = std::uint32_t (*)(std::int32_t CardIndex);
-using TWDGSetTimeout = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Milliseconds);
-using TWDGSetResetDuration = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Milliseconds);
-using TWDGPet = std::uint32_t (*)(std::int32_t CardIndex);
-using TWDGReadTemp = std::uint32_t (*)(std::int32_t CardIndex, double *Celsius);
-using TWDGReadStatus = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t *Status);
-using TWDGStart = std::uint32_t (*)(std::int32_t CardIndex);
-using TWDGStop = std::uint32_t (*)(std::int32_t CardIndex);
-using TEmergencyReboot = std::uint32_t (*)(std::int32_t CardIndex);
-// Absolute port access.
-using TInPortB = std::uint32_t (*)(std::uint32_t Port, std::uint8_t *Value);
-using TOutPortB = std::uint32_t (*)(std::uint32_t Port, std::uint8_t Value);
-using TInPort = std::uint32_t (*)(std::uint32_t Port, std::uint16_t *Value);
-using TOutPort = std::uint32_t (*)(std::uint32_t Port, std::uint16_t Value);
-using TInPortL = std::uint32_t (*)(std::uint32_t Port, std::uint32_t *Value);
-using TOutPortL = std::uint32_t (*)(std::uint32_t Port, std::uint32_t Value);
-using TInPortDWord = std::uint32_t (*)(std::uint32_t Port, std::uint32_t *Value);
-using TOutPortDWord = std::uint32_t (*)(std::uint32_t Port, std::uint32_t Value);
-// Port access relative to a card's base address.
-using TRelInPortB = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Register, std::uint8_t *Value);
-using TRelOutPortB = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Register, std::uint8_t Value);
-using TRelInPort = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Register, std::uint16_t *Value);
-using TRelOutPort = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Register, std::uint16_t Value);
-using TRelInPortL = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Register, std::uint32_t *Value);
-using TRelOutPortL = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Register, std::uint32_t Value);
-using TRelInPortDWord = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Register,
-                                          std::uint32_t *Value);
-using TRelOutPortDWord = std::uint32_t (*)(std::int32_t CardIndex, std::uint32_t Register,
-                                           std::uint32_t Value);
+// Every entry point, in binding order, as X(name, result, (parameters)). This list is the only place the
+// names and signatures are written: the references and their types below, the binding, the substitute
+// library's exports and the tests are all generated from it.
+#define LLORVWDM_ENTRY_POINTS(X)                                                                             \
+    X(GetNumCards, std::int32_t, ())                                                                         \
+    LLORVWDM_STATUS_ENTRY_POINTS(X)
+// The entry points after GetNumCards: those the guide never calls, each answering a status word.
+#define LLORVWDM_STATUS_ENTRY_POINTS(X)                                                                      \
+    X(QueryCardInfo, std::uint32_t,                                                                          \
+      (std::int32_t /*CardIndex*/, std::uint32_t * /*DeviceID*/, std::uint32_t * /*Base*/,                   \
+       std::uint32_t * /*NameSize*/, char * /*Name*/))                                                       \
+    X(QueryBARBase, std::uint32_t,                                                                           \
+      (std::int32_t /*CardIndex*/, std::int32_t /*BARIndex*/, std::uint32_t * /*Base*/))                     \
+    X(WaitForIRQ, std::uint32_t, (std::int32_t /*CardIndex*/))                                               \
+    X(COSWaitForIRQ, std::uint32_t,                                                                          \
+      (std::int32_t /*CardIndex*/, std::uint32_t /*PortCount*/, void * /*Data*/))                            \
+    X(WDGHandleIRQ, std::uint32_t, (std::int32_t /*CardIndex*/, std::uint32_t /*Action*/))                   \
+    X(AbortRequest, std::uint32_t, (std::int32_t /*CardIndex*/))                                             \
+    X(CloseCard, std::uint32_t, (std::int32_t /*CardIndex*/))                                                \
+    X(WDGInit, std::uint32_t, (std::int32_t /*CardIndex*/))                                                  \
+    X(WDGSetTimeout, std::uint32_t, (std::int32_t /*CardIndex*/, std::uint32_t /*Milliseconds*/))            \
+    X(WDGSetResetDuration, std::uint32_t, (std::int32_t /*CardIndex*/, std::uint32_t /*Milliseconds*/))      \
+    X(WDGPet, std::uint32_t, (std::int32_t /*CardIndex*/))                                                   \
+    X(WDGReadTemp, std::uint32_t, (std::int32_t /*CardIndex*/, double * /*Celsius*/))                        \
+    X(WDGReadStatus, std::uint32_t, (std::int32_t /*CardIndex*/, std::uint32_t * /*Status*/))                \
+    X(WDGStart, std::uint32_t, (std::int32_t /*CardIndex*/))                                                 \
+    X(WDGStop, std::uint32_t, (std::int32_t /*CardIndex*/))                                                  \
+    X(EmergencyReboot, std::uint32_t, (std::int32_t /*CardIndex*/))                                          \
+    /* Absolute port access. */                                                                              \
+    X(InPortB, std::uint32_t, (std::uint32_t /*Port*/, std::uint8_t * /*Value*/))                            \
+    X(OutPortB, std::uint32_t, (std::uint32_t /*Port*/, std::uint8_t /*Value*/))                             \
+    X(InPort, std::uint32_t, (std::uint32_t /*Port*/, std::uint16_t * /*Value*/))                            \
+    X(OutPort, std::uint32_t, (std::uint32_t /*Port*/, std::uint16_t /*Value*/))                             \
+    X(InPortL, std::uint32_t, (std::uint32_t /*Port*/, std::uint32_t * /*Value*/))                           \
+    X(OutPortL, std::uint32_t, (std::uint32_t /*Port*/, std::uint32_t /*Value*/))                            \
+    X(InPortDWord, std::uint32_t, (std::uint32_t /*Port*/, std::uint32_t * /*Value*/))                       \
+    X(OutPortDWord, std::uint32_t, (std::uint32_t /*Port*/, std::uint32_t /*Value*/))                        \
+    /* Port access relative to a card's base address. */                                                     \
+    X(RelInPortB, std::uint32_t,                                                                             \
+      (std::int32_t /*CardIndex*/, std::uint32_t /*Register*/, std::uint8_t * /*Value*/))                    \
+    X(RelOutPortB, std::uint32_t,                                                                            \
+      (std::int32_t /*CardIndex*/, std::uint32_t /*Register*/, std::uint8_t /*Value*/))                      \
+    X(RelInPort, std::uint32_t,                                                                              \
+      (std::int32_t /*CardIndex*/, std::uint32_t /*Register*/, std::uint16_t * /*Value*/))                   \
+    X(RelOutPort, std::uint32_t,                                                                             \
+      (std::int32_t /*CardIndex*/, std::uint32_t /*Register*/, std::uint16_t /*Value*/))                     \
+    X(RelInPortL, std::uint32_t,                                                                             \
+      (std::int32_t /*CardIndex*/, std::uint32_t /*Register*/, std::uint32_t * /*Value*/))                   \
+    X(RelOutPortL, std::uint32_t,                                                                            \
+      (std::int32_t /*CardIndex*/, std::uint32_t /*Register*/, std::uint32_t /*Value*/))                     \
+    X(RelInPortDWord, std::uint32_t,                                                                         \
+      (std::int32_t /*CardIndex*/, std::uint32_t /*Register*/, std::uint32_t * /*Value*/))                   \
+    X(RelOutPortDWord, std::uint32_t,                                                                        \
+      (std::int32_t /*CardIndex*/, std::uint32_t /*Register*/, std::uint32_t /*Value*/))
 
-// The entry points, null until bound, in binding order.
-extern TGetNumCards GetNumCards;
-extern TQueryCardInfo QueryCardInfo;
-extern TQueryBARBase QueryBARBase;
-extern TWaitForIRQ WaitForIRQ;
-extern TCOSWaitForIRQ COSWaitForIRQ;
-extern TWDGHandleIRQ WDGHandleIRQ;
-extern TAbortRequest AbortRequest;
-extern TCloseCard CloseCard;
-extern TWDGInit WDGInit;
-extern TWDGSetTimeout WDGSetTimeout;
-extern TWDGSetResetDuration WDGSetResetDuration;
-extern TWDGPet WDGPet;
-extern TWDGReadTemp WDGReadTemp;
-extern TWDGReadStatus WDGReadStatus;
-extern TWDGStart WDGStart;
-extern TWDGStop WDGStop;
-extern TEmergencyReboot EmergencyReboot;
-extern TInPortB InPortB;
-extern TOutPortB OutPortB;
-extern TInPort InPort;
-extern TOutPort OutPort;
-extern TInPortL InPortL;
-extern TOutPortL OutPortL;
-extern TInPortDWord InPortDWord;
-extern TOutPortDWord OutPortDWord;
-extern TRelInPortB RelInPortB;
-extern TRelOutPortB RelOutPortB;
-extern TRelInPort RelInPort;
-extern TRelOutPort RelOutPort;
-extern TRelInPortL RelInPortL;
-extern TRelOutPortL RelOutPortL;
-extern TRelInPortDWord RelInPortDWord;
-extern TRelOutPortDWord RelOutPortDWord;
+// For each entry point a type TName and a reference Name, null until bound.
+#define LLORVWDM_DECLARE_REFERENCE(name, result, parameters)                                                 \
+    using T##name = result(*) parameters;                                                                    \
+    extern T##name name;
+LLORVWDM_ENTRY_POINTS(LLORVWDM_DECLARE_REFERENCE)
+#undef LLORVWDM_DECLARE_REFERENCE
 
-inline constexpr int EntryPointCount = 33;
-// The exported names, in binding order.
-extern const char *const EntryPointNames[EntryPointCount];
+#define LLORVWDM_COUNT_ONE(name, result, parameters) +1
+inline constexpr int EntryPointCount = 0 LLORVWDM_ENTRY_POINTS(LLORVWDM_COUNT_ONE);
+#undef LLORVWDM_COUNT_ONE
+static_assert(EntryPointCount == 33, "the driver library's interface has 33 entry points");
 
 // True once a binding found every entry point; from then on BindDriverLibrary does nothing.
 extern bool DriverLibraryBound;

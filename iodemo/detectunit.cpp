@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kTalvo24ProductId = 0x8032;
 constexpr int kNameCapacity = 256;
 constexpr int kListedIndexes = 8;
 
@@ -106,7 +105,7 @@ void TDetectForm::DetectButtonClick(QObject *)
             // A list line ends at a zero character, as the name would when shown as a C string. The library
             // speaks UTF-8; a byte that is not shows as the replacement character.
             name = QString::fromUtf8(buffer, static_cast<qsizetype>(strnlen(buffer, shown)));
-            if (productId == kTalvo24ProductId) {
+            if (productId == ORVUSB_PRODUCT_TALVO24) {
                 Compatible[i] = true;
                 found = true;
             } else {

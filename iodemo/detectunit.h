@@ -20,11 +20,11 @@ public:
     explicit TDetectForm(QWidget *owner);
     ~TDetectForm() override;
 
-    QWidget *Panel1;
-    QPushButton *GoButton;
-    QPushButton *DetectButton;
-    QListWidget *DeviceList;
-    QPlainTextEdit *StatusMemo;
+    QWidget *Panel1 = nullptr;
+    QPushButton *GoButton = nullptr;
+    QPushButton *DetectButton = nullptr;
+    QListWidget *DeviceList = nullptr;
+    QPlainTextEdit *StatusMemo = nullptr;
 
     // Per device index 0-7: a device with the TALVO-24's product ID is present there.
     std::array<bool, 8> Compatible{};

@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    QWidget *m_window;
+    QWidget *m_window = nullptr;
     QSize m_outer;
     bool m_watching = false;
 };

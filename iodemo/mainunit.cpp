@@ -15,9 +15,31 @@
 
 namespace {
 
-constexpr std::uint32_t kTrue = 0xFFFFFFFF;
-constexpr std::uint32_t kFalse = 0;
-constexpr int kPortOrigins[3] = {8, 208, 416};
+// The bit cells: one column of 24 pixels per line, each port's bit 7 leftmost, the bit numbers above
+// their pictures.
+constexpr int kPortLefts[3] = {8, 208, 416};
+constexpr int kCellWidth = 24;
+constexpr int kBitLabelTop = 48;
+constexpr int kBitLabelHeight = 13;
+constexpr int kBitImageTop = 64;
+constexpr int kBitImageHeight = 24;
+
+// The left edge of the cell of bit `bit` (0-7) of port `port` (A 0, B 1, C 2).
+constexpr int cellLeft(int port, int bit)
+{
+    return kPortLefts[port] + kCellWidth * (7 - bit);
+}
+
+// The modes the sample gives counters 1 and 2 of each of the board's three 8254 chips.
+struct CounterMode {
+    std::uint32_t counter;
+    std::uint32_t mode;
+};
+constexpr std::uint32_t kCounterChips = 3;
+constexpr CounterMode kCounterModes[] = {
+    {.counter = 1, .mode = 2}, // rate generator
+    {.counter = 2, .mode = 3}, // square wave
+};
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
@@ -60,18 +82,16 @@ TMainForm::TMainForm() : QWidget(nullptr)
     for (int port = 0; port < 3; ++port) {
         const QChar letter(QLatin1Char('A' + port));
         for (int bit = 7; bit >= 0; --bit) {
-            const int left = kPortOrigins[port] + 24 * (7 - bit);
             makeLabel(client, QStringLiteral("BitLabel") % letter % QString::number(bit),
-                      QString::number(bit), QRect(left, 48, 24, 13), Qt::AlignCenter);
+                      QString::number(bit),
+                      QRect(cellLeft(port, bit), kBitLabelTop, kCellWidth, kBitLabelHeight), Qt::AlignCenter);
         }
     }
     for (int line = 0; line < 24; ++line) {
-        const int port = line / 8;
-        const int bit = line % 8;
         auto *image = new TImage(client);
         image->setObjectName(QStringLiteral("Image") % QString::number(line + 1));
         image->setTag(line);
-        image->setGeometry(kPortOrigins[port] + 24 * (7 - bit), 64, 24, 24);
+        image->setGeometry(cellLeft(line / 8, line % 8), kBitImageTop, kCellWidth, kBitImageHeight);
         image->OnClick = [this](QObject *sender) {
             LevelImageClick(sender);
         };
@@ -116,7 +136,7 @@ std::uint8_t TMainForm::directionMask() const
 
 std::uint32_t TMainForm::tristateFlag() const
 {
-    return TristateButton->isChecked() ? kTrue : kFalse;
+    return TristateButton->isChecked() ? ORVUSB_TRUE : ORVUSB_FALSE;
 }
 
 void TMainForm::FormCreate(QObject *)
@@ -125,7 +145,7 @@ void TMainForm::FormCreate(QObject *)
     DeviceIndex = kStartDeviceIndex;
     std::uint8_t mask = 0;
     LineData = 0xFFFFFFFF;
-    if (DIO_Configure(DeviceIndex, kFalse, &mask, &LineData) != 0) {
+    if (DIO_Configure(DeviceIndex, ORVUSB_FALSE, &mask, &LineData) != ORVUSB_SUCCESS) {
         auto dialog = std::make_unique<TDetectForm>(this);
         if (iodemo::showModal(*dialog) != QDialog::Accepted) {
             dialog.reset();
@@ -139,11 +159,11 @@ void TMainForm::FormCreate(QObject *)
         DeviceIndex = static_cast<std::uint32_t>(dialog->ChosenIndex);
         dialog.reset();
         mask = 0;
-        DIO_Configure(DeviceIndex, kFalse, &mask, &LineData);
+        DIO_Configure(DeviceIndex, ORVUSB_FALSE, &mask, &LineData);
     }
-    for (std::uint32_t i = 0; i < 3; ++i) {
-        CTR_8254Mode(DeviceIndex, i, 1, 2);
-        CTR_8254Mode(DeviceIndex, i, 2, 3);
+    for (std::uint32_t chip = 0; chip < kCounterChips; ++chip) {
+        for (const CounterMode &setting : kCounterModes)
+            CTR_8254Mode(DeviceIndex, chip, setting.counter, setting.mode);
     }
     QWidget *client = talvo::clientArea(this);
     for (int line = 0; line < 24; ++line)
@@ -181,7 +201,8 @@ void TMainForm::LevelImageClick(QObject *sender)
 {
     const int line = sender->property("Tag").toInt();
     LineData ^= 1u << line;
-    DIO_Write1(DeviceIndex, static_cast<std::uint32_t>(line), (LineData & (1u << line)) ? kTrue : kFalse);
+    DIO_Write1(DeviceIndex, static_cast<std::uint32_t>(line),
+               (LineData & (1u << line)) ? ORVUSB_TRUE : ORVUSB_FALSE);
     RepaintAll = true;
 }
 

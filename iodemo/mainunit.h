@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvusb.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -26,19 +28,19 @@ public:
     TMainForm();
     ~TMainForm() override;
 
-    // The device reserved for "the only device present", tried before the user has chosen one.
-    static constexpr std::uint32_t kStartDeviceIndex = 0xFFFFFFFD;
+    // The device tried before the user has chosen one: the library's index for the only device present.
+    static constexpr std::uint32_t kStartDeviceIndex = ORVUSB_ONLY_DEVICE;
 
-    QLabel *Label1;
-    QLabel *Label5;
-    QLabel *Label2;
-    QLabel *Label3;
-    QLabel *Label4;
-    QToolButton *OutButtonA;
-    QToolButton *OutButtonB;
-    QToolButton *TristateButton;
-    TImageList *LevelImages;
-    TTimer *ReadTime;
+    QLabel *Label1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QToolButton *OutButtonA = nullptr;
+    QToolButton *OutButtonB = nullptr;
+    QToolButton *TristateButton = nullptr;
+    TImageList *LevelImages = nullptr;
+    TTimer *ReadTime = nullptr;
 
     // Entry n is Image(n+1), showing line n.
     std::array<TImage *, 24> BitImages{};

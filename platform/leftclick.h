@@ -3,14 +3,15 @@
 #include <QMouseEvent>
 #include <QRect>
 
-// A click as the controls count it: the left button pressed and released inside the control. The second
-// press of a double click arrives as a double-click event, which does not start a click, so a double click
-// counts once.
+// A click as the controls count it: the left button pressed and released inside the control. A double
+// click counts once: its second press arrives as a double-click event, which the widget's default
+// mouseDoubleClickEvent hands to mousePressEvent, and that press starts no click. A control feeds its
+// press and release handlers in here and needs no double-click handler of its own.
 class LeftClick {
 public:
     void press(const QMouseEvent *event)
     {
-        if (event->button() == Qt::LeftButton)
+        if (event->button() == Qt::LeftButton && event->type() != QEvent::MouseButtonDblClick)
             m_pressed = true;
     }
 

@@ -260,11 +260,6 @@ void TBoardHighlight::mouseReleaseEvent(QMouseEvent *event)
         Click();
 }
 
-void TBoardHighlight::mouseDoubleClickEvent(QMouseEvent *)
-{
-    // The second press of a double click is no click.
-}
-
 void TBoardHighlight::MouseEnter(bool Propagated)
 {
     if (m_lit)

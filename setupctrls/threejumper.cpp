@@ -235,8 +235,3 @@ void TThreeJumper::mouseReleaseEvent(QMouseEvent *event)
     if (m_click.release(event, rect()))
         Click();
 }
-
-void TThreeJumper::mouseDoubleClickEvent(QMouseEvent *)
-{
-    // The second press of a double click is no click: a double click advances the jumper once.
-}

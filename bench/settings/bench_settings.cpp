@@ -1,5 +1,6 @@
 // The board photograph's decode, ours against the toolkit's reader on the same bytes, and the main window
-// from construction to its first paint. Runs on the offscreen platform unless told otherwise:
+// from construction to its first paint against a bare toolkit window that shows the same photograph. Runs
+// on the offscreen platform unless told otherwise:
 //   build/bench/bench_settings --benchmark_min_time=0.5
 
 #include "application.h"
@@ -11,10 +12,15 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+
+#include <memory>
 
 namespace {
 
@@ -59,6 +65,56 @@ void mainFormToFirstPaint(benchmark::State &state)
     }
 }
 BENCHMARK(mainFormToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The comparator: what the toolkit alone needs to do the same visible work.
+class PictureView : public QWidget {
+public:
+    explicit PictureView(const QImage &picture) : m_picture(picture) {}
+    bool painted() const { return m_painted; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawImage(QPoint((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2),
+                          m_picture);
+        m_painted = true;
+    }
+
+private:
+    QImage m_picture;
+    bool m_painted = false;
+};
+
+// A bare main window: a menu bar with a few menus and, as its central widget, the 600 x 503 photograph
+// decoded by the toolkit's reader from the same bytes, maximized as the guide's window is; from
+// construction until the picture has painted for the first time.
+void bareMainWindowToFirstPaint(benchmark::State &state)
+{
+    const QByteArray stream = settings::boardPhotograph();
+    for (auto _ : state) {
+        auto window = std::make_unique<QMainWindow>();
+        window->setWindowTitle(QStringLiteral("Setup"));
+        QMenu *file = window->menuBar()->addMenu(QStringLiteral("&File"));
+        file->addAction(QStringLiteral("E&xit"));
+        window->menuBar()->addMenu(QStringLiteral("&Settings"));
+        window->menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About"));
+        QImage picture;
+        if (!picture.loadFromData(stream, "JPEG"))
+            state.SkipWithError("the toolkit could not read the photograph");
+        auto *view = new PictureView(picture);
+        window->setCentralWidget(view);
+        window->setWindowState(Qt::WindowMaximized);
+        window->show();
+        while (!view->painted())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(bareMainWindowToFirstPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -34,6 +34,9 @@ extern "C" {
 
 #define ORVUSB_ONLY_DEVICE 0xFFFFFFFDu
 
+/* The product ID a TALVO-24 reports (QueryDeviceInfo). */
+#define ORVUSB_PRODUCT_TALVO24 0x8032u
+
 /* Truth values: 0 is false, anything else true (the sample passes 0xFFFFFFFF). */
 #define ORVUSB_FALSE 0u
 #define ORVUSB_TRUE 0xFFFFFFFFu

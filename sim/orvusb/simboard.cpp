@@ -77,7 +77,7 @@ DeviceList parseDeviceList(const char *value)
 {
     DeviceList result;
     if (!value) {
-        result.devices.push_back({0, kTalvo24ProductId, "TALVO-24"});
+        result.devices.push_back({0, ORVUSB_PRODUCT_TALVO24, "TALVO-24"});
         return result;
     }
     const std::string text(value);

@@ -11,7 +11,6 @@
 namespace orvusbsim {
 
 inline constexpr std::uint32_t kMaxDevices = 32;
-inline constexpr std::uint32_t kTalvo24ProductId = 0x8032;
 inline constexpr std::uint32_t kLineCount = 24;
 
 // Where messages for the user go (standard error in the library and the tool).

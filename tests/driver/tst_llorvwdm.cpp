@@ -3,6 +3,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <vector>
@@ -11,44 +12,25 @@ using namespace LLORVWDM;
 
 namespace {
 
-// The 33 references in binding order, as untyped addresses.
+// The references in binding order, as untyped addresses.
 std::vector<void *> references()
 {
-    return {
-        reinterpret_cast<void *>(GetNumCards),
-        reinterpret_cast<void *>(QueryCardInfo),
-        reinterpret_cast<void *>(QueryBARBase),
-        reinterpret_cast<void *>(WaitForIRQ),
-        reinterpret_cast<void *>(COSWaitForIRQ),
-        reinterpret_cast<void *>(WDGHandleIRQ),
-        reinterpret_cast<void *>(AbortRequest),
-        reinterpret_cast<void *>(CloseCard),
-        reinterpret_cast<void *>(WDGInit),
-        reinterpret_cast<void *>(WDGSetTimeout),
-        reinterpret_cast<void *>(WDGSetResetDuration),
-        reinterpret_cast<void *>(WDGPet),
-        reinterpret_cast<void *>(WDGReadTemp),
-        reinterpret_cast<void *>(WDGReadStatus),
-        reinterpret_cast<void *>(WDGStart),
-        reinterpret_cast<void *>(WDGStop),
-        reinterpret_cast<void *>(EmergencyReboot),
-        reinterpret_cast<void *>(InPortB),
-        reinterpret_cast<void *>(OutPortB),
-        reinterpret_cast<void *>(InPort),
-        reinterpret_cast<void *>(OutPort),
-        reinterpret_cast<void *>(InPortL),
-        reinterpret_cast<void *>(OutPortL),
-        reinterpret_cast<void *>(InPortDWord),
-        reinterpret_cast<void *>(OutPortDWord),
-        reinterpret_cast<void *>(RelInPortB),
-        reinterpret_cast<void *>(RelOutPortB),
-        reinterpret_cast<void *>(RelInPort),
-        reinterpret_cast<void *>(RelOutPort),
-        reinterpret_cast<void *>(RelInPortL),
-        reinterpret_cast<void *>(RelOutPortL),
-        reinterpret_cast<void *>(RelInPortDWord),
-        reinterpret_cast<void *>(RelOutPortDWord),
-    };
+#define REFERENCE_ADDRESS(name, result, parameters) reinterpret_cast<void *>(name),
+    return {LLORVWDM_ENTRY_POINTS(REFERENCE_ADDRESS)};
+#undef REFERENCE_ADDRESS
+}
+
+// Each reference that is set holds the library's export of its own name (the library loaded already under
+// `fileName`); a reference that is not set means the library lacks that export.
+void verifyBoundByName(const char *fileName)
+{
+    void *library = dlopen(fileName, RTLD_NOW | RTLD_NOLOAD);
+    QVERIFY2(library, fileName);
+#define VERIFY_BOUND_BY_NAME(name, result, parameters)                                                       \
+    QVERIFY2(reinterpret_cast<void *>(name) == dlsym(library, #name), #name);
+    LLORVWDM_ENTRY_POINTS(VERIFY_BOUND_BY_NAME)
+#undef VERIFY_BOUND_BY_NAME
+    dlclose(library);
 }
 
 int boundCount()
@@ -110,6 +92,7 @@ private Q_SLOTS:
         QVERIFY(GetNumCards != nullptr);
         QCOMPARE(testing::loadCount(), 3);
         QCOMPARE(testing::lookupCount(), 33);
+        verifyBoundByName("libORVWDM_partial.so");
 
         BindDriverLibrary();
         QVERIFY(!DriverLibraryBound);
@@ -133,6 +116,7 @@ private Q_SLOTS:
         BindDriverLibrary();
         QVERIFY(DriverLibraryBound);
         QCOMPARE(boundCount(), 33);
+        verifyBoundByName("libORVWDM.so");
         const int loads = testing::loadCount();
         const int lookups = testing::lookupCount();
         const std::vector<void *> bound = references();

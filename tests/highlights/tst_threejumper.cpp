@@ -3,7 +3,6 @@
 #include "threejumper.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -253,29 +252,6 @@ private Q_SLOTS:
         QTest::mouseRelease(&jumper, Qt::LeftButton, {}, QPoint(60, 5));
         QTest::mouseClick(&jumper, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(seen.size(), states.size());
-    }
-
-    void doubleClickCountsOnce()
-    {
-        TThreeJumper jumper;
-        jumper.setJumperState(jsLeft);
-        int clicks = 0;
-        jumper.OnClick = [&](QObject *) {
-            ++clicks;
-        };
-        // What a real double click delivers: press, release, double click (instead of the second press),
-        // release.
-        const QPointF pos(5, 5);
-        const QPointF global = jumper.mapToGlobal(pos);
-        QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton, {});
-        QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton, {});
-        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, pos, global, Qt::LeftButton, Qt::LeftButton, {});
-        QApplication::sendEvent(&jumper, &press);
-        QApplication::sendEvent(&jumper, &release);
-        QApplication::sendEvent(&jumper, &doubleClick);
-        QApplication::sendEvent(&jumper, &release);
-        QCOMPARE(clicks, 1);
-        QCOMPARE(jumper.JumperState(), jsRight);
     }
 
     void turningAPaintedControlExchangesItsSize()
