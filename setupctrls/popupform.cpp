@@ -123,6 +123,11 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
     const QPoint parentPos = parent ? parent->pos() : QPoint();
     m_place = QPoint(parentPos.x() - dx, parentPos.y() - dy);
 
+    OnClose = [this](QObject *) {
+        if (m_highlight)
+            m_highlight->PopupClosed();
+    };
+
     m_popupStatus = new QStatusBar(this);
     m_popupStatus->setObjectName(QStringLiteral("PopupStatus"));
     m_popupStatus->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
@@ -248,7 +253,25 @@ bool TPopupForm::eventFilter(QObject *watched, QEvent *event)
 void TPopupForm::checkLeave()
 {
     if (m_closeOnLeave && isVisible() && !outerRect().contains(QCursor::pos()))
-        close();
+        closeWindow();
+}
+
+void TPopupForm::closeWindow()
+{
+    // A shown window closes through its close event. A hidden one may get none: once the window manager has
+    // closed it (the frame's close button, Alt+F4), Qt has dropped its native window, and close() then
+    // returns without an event. Its close handler runs here instead, so that every close path runs it once.
+    m_closeHandled = false;
+    close();
+    if (!m_closeHandled)
+        runCloseHandler();
+}
+
+void TPopupForm::runCloseHandler()
+{
+    m_closeHandled = true;
+    if (OnClose)
+        fireEvent(OnClose, this);
 }
 
 bool TPopupForm::event(QEvent *event)
@@ -300,7 +323,6 @@ void TPopupForm::changeEvent(QEvent *event)
 void TPopupForm::closeEvent(QCloseEvent *event)
 {
     // Closing only hides the window; the highlight hears of it before the close returns.
-    if (m_highlight)
-        m_highlight->PopupClosed();
+    runCloseHandler();
     event->accept();
 }

@@ -57,6 +57,9 @@ public:
     bool CloseOnLeave() const { return m_closeOnLeave; }
     void setCloseOnLeave(bool value) { m_closeOnLeave = value; }
 
+    // Closes the window, shown or hidden: it hides, and OnClose runs exactly once before this returns.
+    void closeWindow();
+
     // The window's outer rectangle (frame included) in screen coordinates: on the left and top edge is
     // inside, on the right and bottom edge outside.
     QRect outerRect() const;
@@ -67,6 +70,8 @@ public:
     // The window's activation events; they hold the radio panel's handlers and get the window as sender.
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
+    // The window's close handler: the highlight's PopupClosed.
+    TNotifyEvent OnClose;
 
 protected:
     bool event(QEvent *event) override;
@@ -79,6 +84,7 @@ private:
     void applyOuterRules(const QMargins &frame);
     void watchLeaving(QObject *object);
     void checkLeave();
+    void runCloseHandler();
     QMargins currentFrameMargins() const;
 
     QPointer<TBoardHighlight> m_highlight;
@@ -89,6 +95,8 @@ private:
     QTextEdit *m_statusMemo = nullptr;
     QPointer<TRadioPanel> m_panel;
     bool m_closeOnLeave = false;
+    // Set once the close handler has run for the close under way.
+    bool m_closeHandled = false;
     int m_memoHeight = 58;
     // The place and size the build gave the window, before the window manager's frame was known.
     QPoint m_place;

@@ -504,6 +504,119 @@ private Q_SLOTS:
         QVERIFY(h->Popup()->isVisible());
     }
 
+    // Every way a popup closes runs its close handler exactly once, whether the window was shown or already
+    // hidden. Hidden: the window manager closed it (Alt+F4), which drops its native window, so Qt delivers
+    // no close event for a later close(). The frame and the leave rules need a shown window.
+    void everyClosePathRunsTheCloseHandlerOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("hidden");
+        for (const bool hidden : {false, true}) {
+            const char *state = hidden ? "hidden" : "shown";
+            QTest::addRow("Done, %s", state) << QStringLiteral("done") << hidden;
+            QTest::addRow("checked menu entry, %s", state) << QStringLiteral("entry") << hidden;
+            QTest::addRow("Next, %s", state) << QStringLiteral("next") << hidden;
+        }
+        QTest::newRow("frame's close button or Alt+F4") << QStringLiteral("frame") << false;
+        QTest::newRow("leaving the highlight") << QStringLiteral("leave highlight") << false;
+        QTest::newRow("leaving a close-on-leave popup") << QStringLiteral("leave popup") << false;
+    }
+
+    void everyClosePathRunsTheCloseHandlerOnce()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, hidden);
+        Page page;
+        auto *h =
+            page.highlight(QStringLiteral("H"), QRect(10, 10, 40, 30), htOptions, QStringLiteral("&Part"));
+        auto *next =
+            page.highlight(QStringLiteral("N"), QRect(60, 10, 40, 30), htOptions, QStringLiteral("Next"));
+        QVERIFY(page.show());
+        QAction *entry = page.entry(QStringLiteral("&Options"), QStringLiteral("&Part"));
+
+        if (path.startsWith(QLatin1String("leave")))
+            h->MouseEnter(false);
+        else
+            h->MenuEntryClick(h);
+        TPopupForm *popup = h->Popup();
+        QTRY_VERIFY(popup->windowHandle() && popup->windowHandle()->isExposed());
+        if (path == QLatin1String("leave popup")) {
+            QCursor::setPos(popup->frameGeometry().center());
+            h->MouseLeave(false);
+            QVERIFY(popup->CloseOnLeave());
+        }
+        if (hidden) {
+            popup->windowHandle()->close();
+            QVERIFY(popup->isHidden());
+            // The check mark the user saw beside a hidden popup before pinning showed it again.
+            entry->setChecked(true);
+        }
+        int closed = 0;
+        const TNotifyEvent handler = popup->OnClose;
+        popup->OnClose = [&](QObject *sender) {
+            QCOMPARE(sender, popup);
+            ++closed;
+            handler(sender);
+        };
+
+        if (path == QLatin1String("done")) {
+            popup->DoneButton()->click();
+        } else if (path == QLatin1String("entry")) {
+            QVERIFY(entry->isChecked());
+            entry->trigger();
+        } else if (path == QLatin1String("next")) {
+            popup->NextButton()->click();
+            QVERIFY(next->Popup() && next->Popup()->isVisible());
+        } else if (path == QLatin1String("frame")) {
+            popup->windowHandle()->close();
+        } else if (path == QLatin1String("leave highlight")) {
+            h->MouseLeave(false);
+        } else {
+            QCursor::setPos(popup->frameGeometry().bottomRight() + QPoint(1, 1));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(popup->StatusMemo()->viewport(), &leave);
+        }
+        QCOMPARE(closed, 1);
+        QVERIFY(popup->isHidden());
+        QVERIFY(!entry->isChecked());
+        QVERIFY(!h->Lit());
+        QVERIFY(!popup->CloseOnLeave());
+    }
+
+    // Pinning a popup that is hidden (closed by the window manager, the pointer still on its ring) shows it,
+    // whether the popup is the highlight's own or a linked highlight's.
+    void pinningShowsAHiddenPopup_data()
+    {
+        QTest::addColumn<bool>("throughLinked");
+        QTest::newRow("own popup") << false;
+        QTest::newRow("linked highlight's popup") << true;
+    }
+
+    void pinningShowsAHiddenPopup()
+    {
+        QFETCH(bool, throughLinked);
+        Page page;
+        auto *builder = page.highlight(QStringLiteral("USB"), QRect(10, 10, 40, 30), htOptions,
+                                       QStringLiteral("&USB Connector"));
+        auto *other = page.highlight(QStringLiteral("MiniUSB"), QRect(60, 10, 40, 30), htOptions,
+                                     QStringLiteral("&USB Connector"));
+        QVERIFY(page.show());
+        builder->MouseEnter(false);
+        TPopupForm *popup = builder->Popup();
+        QVERIFY(!other->Popup());
+        QTRY_VERIFY(popup->windowHandle() && popup->windowHandle()->isExposed());
+        const QPoint place = popup->pos();
+        popup->windowHandle()->close();
+        QVERIFY(popup->isHidden());
+
+        (throughLinked ? other : builder)->Click();
+        QVERIFY(popup->isVisible());
+        QVERIFY(builder->Pinned());
+        QVERIFY(page.entry(QStringLiteral("&Options"), QStringLiteral("&USB Connector"))->isChecked());
+        QTRY_COMPARE(popup->pos(), place);
+        QTRY_COMPARE(QApplication::activeWindow(), popup);
+    }
+
     void createPopupOffLightsOnly()
     {
         Page page;
