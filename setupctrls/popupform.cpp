@@ -63,6 +63,8 @@ constexpr int plainOuterHeight = 141;
 constexpr int buttonWidth = 58;
 constexpr int buttonHeight = 25;
 constexpr int statusHeight = 19;
+// How often the cursor is looked at while a close-on-leave window is visible: soon enough to feel immediate.
+constexpr int leaveWatchMs = 50;
 
 // The frame of the last popup the window manager framed: the best guess for the next one before it is
 // shown. Every popup corrects itself once its own frame is known.
@@ -256,6 +258,32 @@ void TPopupForm::checkLeave()
         closeWindow();
 }
 
+void TPopupForm::setCloseOnLeave(bool value)
+{
+    m_closeOnLeave = value;
+    updateLeaveWatch();
+}
+
+void TPopupForm::updateLeaveWatch()
+{
+    // A pointer that leaves through the title bar or a border gives one Leave while still on the frame and
+    // nothing after it, and a fast jump may give none at all.
+    if (m_closeOnLeave && isVisible()) {
+        if (!m_leaveWatch.isActive())
+            m_leaveWatch.start(leaveWatchMs, this);
+    } else {
+        m_leaveWatch.stop();
+    }
+}
+
+void TPopupForm::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_leaveWatch.timerId())
+        checkLeave();
+    else
+        QWidget::timerEvent(event);
+}
+
 void TPopupForm::closeWindow()
 {
     // A shown window closes through its close event. A hidden one may get none: once the window manager has
@@ -301,6 +329,8 @@ bool TPopupForm::event(QEvent *event)
     default:
         break;
     }
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        updateLeaveWatch();
     return result;
 }
 

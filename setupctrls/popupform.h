@@ -2,6 +2,7 @@
 
 #include "events.h"
 
+#include <QBasicTimer>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -55,7 +56,7 @@ public:
 
     // Close the window when the mouse leaves it for a place outside its outer rectangle.
     bool CloseOnLeave() const { return m_closeOnLeave; }
-    void setCloseOnLeave(bool value) { m_closeOnLeave = value; }
+    void setCloseOnLeave(bool value);
 
     // Closes the window, shown or hidden: it hides, and OnClose runs exactly once before this returns.
     void closeWindow();
@@ -78,6 +79,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void layoutChildren();
@@ -85,6 +87,7 @@ private:
     void watchLeaving(QObject *object);
     void checkLeave();
     void runCloseHandler();
+    void updateLeaveWatch();
     QMargins currentFrameMargins() const;
 
     QPointer<TBoardHighlight> m_highlight;
@@ -95,6 +98,9 @@ private:
     QTextEdit *m_statusMemo = nullptr;
     QPointer<TRadioPanel> m_panel;
     bool m_closeOnLeave = false;
+    // The window manager's frame sends no Leave: while a close-on-leave window is visible, the cursor is
+    // looked at on this timer as well.
+    QBasicTimer m_leaveWatch;
     // Set once the close handler has run for the close under way.
     bool m_closeHandled = false;
     int m_memoHeight = 58;

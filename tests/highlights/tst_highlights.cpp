@@ -8,6 +8,7 @@
 #include "radiopanel.h"
 #include "ringblend.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
@@ -502,6 +503,42 @@ private Q_SLOTS:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(h->Popup(), &leave);
         QVERIFY(h->Popup()->isVisible());
+    }
+
+    // The window manager's frame sends no Leave: a pointer that leaves over the title bar or a border, or
+    // jumps away, must still close a close-on-leave popup. The cursor watch runs only while it is needed.
+    void closeOnLeaveWithoutALeaveEvent()
+    {
+        Page page;
+        auto *h =
+            page.highlight(QStringLiteral("H"), QRect(10, 10, 40, 30), htOptions, QStringLiteral("&Part"));
+        QVERIFY(page.show());
+        const auto timersOf = [](QObject *object) {
+            return QAbstractEventDispatcher::instance()->registeredTimers(object).size();
+        };
+        h->MouseEnter(false);
+        TPopupForm *popup = h->Popup();
+        QTRY_VERIFY(popup->windowHandle() && popup->windowHandle()->isExposed());
+        QCOMPARE(timersOf(popup), 0);
+
+        QCursor::setPos(popup->frameGeometry().center());
+        h->MouseLeave(false);
+        QVERIFY(popup->CloseOnLeave());
+        // On the frame, still inside the outer rectangle: it stays.
+        QCursor::setPos(popup->frameGeometry().topLeft());
+        QTest::qWait(150);
+        QVERIFY(popup->isVisible());
+        // Out through the right edge, with no Leave delivered.
+        QCursor::setPos(popup->frameGeometry().topRight() + QPoint(1, 5));
+        QTRY_VERIFY(popup->isHidden());
+        QVERIFY(!h->Lit());
+        QVERIFY(!page.entry(QStringLiteral("&Options"), QStringLiteral("&Part"))->isChecked());
+        QCOMPARE(timersOf(popup), 0);
+
+        // Pinned by a click, the popup does not close on leaving and nothing watches the cursor.
+        h->MouseEnter(false);
+        h->Click();
+        QCOMPARE(timersOf(popup), 0);
     }
 
     // Every way a popup closes runs its close handler exactly once, whether the window was shown or already
