@@ -43,6 +43,16 @@ QPoint keepOnScreen(const QRect &outer, const QSize &screen)
     return place;
 }
 
+QPoint popupPlace(const PopupPlacement &placement, const QSize &outer, const QSize &screen)
+{
+    QPoint shift;
+    if (!placement.panel)
+        shift = QPoint(0, -(placement.parentHeight + 38));
+    else if (placement.design)
+        shift = *placement.design - *placement.panel;
+    return keepOnScreen(QRect(placement.origin + placement.parentPos - shift, outer), screen);
+}
+
 QMargins frameAround(const QRect &client, const QRect &outer)
 {
     const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
@@ -111,19 +121,20 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
     talvo::setWindowTag(this, highlight->HighlightType());
 
     // Placement: the panel's designed place, moved as far as the board image has moved since its first
-    // paint; without a panel, 38 pixels below the parent's bottom edge, in line with its left edge.
-    const QWidget *parent = highlight->parentWidget();
-    int dx = 0;
-    int dy = 0;
-    if (!panel) {
-        dy = -((parent ? parent->height() : 0) + 38);
-    } else if (parent && std::strcmp(parent->metaObject()->className(), "TBoardImage") == 0) {
-        const auto *image = static_cast<const TBoardImage *>(parent);
-        dx = image->DesignLeft() - designed.x();
-        dy = image->DesignTop() - designed.y();
+    // paint, or below the parent without a panel. The parent's place is in the main window's client area,
+    // which is not where the screen starts: it is taken to the screen from there.
+    if (const QWidget *parent = highlight->parentWidget()) {
+        m_placement.parentPos = parent->pos();
+        m_placement.parentHeight = parent->height();
+        if (const QWidget *area = parent->isWindow() ? nullptr : parent->parentWidget())
+            m_placement.origin = area->mapToGlobal(QPoint(0, 0));
+        if (std::strcmp(parent->metaObject()->className(), "TBoardImage") == 0) {
+            const auto *image = static_cast<const TBoardImage *>(parent);
+            m_placement.design = QPoint(image->DesignLeft(), image->DesignTop());
+        }
     }
-    const QPoint parentPos = parent ? parent->pos() : QPoint();
-    m_place = QPoint(parentPos.x() - dx, parentPos.y() - dy);
+    if (panel)
+        m_placement.panel = designed;
 
     OnClose = [this](QObject *) {
         if (m_highlight)
@@ -201,7 +212,7 @@ void TPopupForm::applyOuterRules(const QMargins &frame)
     setMinimumSize(client);
     talvo::applyAnchors(this);
     layoutChildren();
-    move(talvo::keepOnScreen(QRect(m_place, client.grownBy(frame)), screenSize()));
+    move(talvo::popupPlace(m_placement, client.grownBy(frame), screenSize()));
 }
 
 void TPopupForm::layoutChildren()

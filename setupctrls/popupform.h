@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QPushButton;
 class QStatusBar;
 class QTextEdit;
@@ -25,6 +27,25 @@ void setWindowTag(QWidget *window, int tag);
 // that sticks out on the right or at the bottom moves back so that its far edge is on the screen's edge
 // (a window larger than the screen thus ends off the left or top edge).
 QPoint keepOnScreen(const QRect &outer, const QSize &screen);
+
+// What a new popup's place follows from.
+struct PopupPlacement {
+    // The highlight's parent: its place in its own parent (for a board image, the main window's client
+    // area) and its height.
+    QPoint parentPos;
+    int parentHeight = 0;
+    // The screen point of that parent's parent's origin; (0, 0) when the highlight's parent is a window.
+    QPoint origin;
+    // The board image's DesignLeft and DesignTop, when the highlight's parent is a board image.
+    std::optional<QPoint> design;
+    // The radio panel's designed place on the main window, when the highlight has a panel.
+    std::optional<QPoint> panel;
+};
+
+// The outer top-left corner of a new popup of outer size `outer`: the panel's designed place, moved as far
+// as the board image has moved since its first paint (without a panel, 38 pixels below the parent, in line
+// with its left edge), taken from the parent's parent to the screen and kept on a screen of size `screen`.
+QPoint popupPlace(const PopupPlacement &placement, const QSize &outer, const QSize &screen);
 
 // The frame around a top-level window, from its client and outer rectangles on the screen; null while no
 // frame is known. While the window manager reparents a window the toolkit can report a passing outer
@@ -105,7 +126,7 @@ private:
     bool m_closeHandled = false;
     int m_memoHeight = 58;
     // The place and size the build gave the window, before the window manager's frame was known.
-    QPoint m_place;
+    talvo::PopupPlacement m_placement;
     QSize m_startClient;
     bool m_hasPanel = false;
     // The outer-size rules are re-applied whenever the frame changes during the window's first showing.

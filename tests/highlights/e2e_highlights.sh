@@ -31,12 +31,13 @@ outer_geometry() {
 visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 entry_checked() { [ "$(grep "^entry $1 " "$log" | tail -n 1 | cut -d' ' -f3)" = "$2" ]; }
 
-# Hovering the jumper's ring opens its popup at the panel's designed place (312, 80), moved as far as the
-# board image moved since its first paint; the narrow panel gets the 194 pixel minimum outer width.
+# Hovering the jumper's ring opens its popup at the panel's designed place (312, 80) on the main window's
+# client area, moved as far as the board image moved since its first paint; the narrow panel gets the 194
+# pixel minimum outer width.
 e2e_move $((tx + tw / 2)) $((ty + th / 2))
 ttl=$(e2e_wait_window '^TTL/LVTTL Configuration$' 10) || e2e_fail "hovering the ring opened no popup"
 e2e_until 10 test -n "$(xprop -id "$ttl" _NET_FRAME_EXTENTS 2>/dev/null | grep '=')" || e2e_fail "no frame"
-expected="$((312 + ix - dl)) $((80 + iy - dt)) 194"
+expected="$((gx - ix + 312 + ix - dl)) $((gy - iy + 80 + iy - dt)) 194" # client area + place on it
 e2e_until 10 test "$(outer_geometry "$ttl" | cut -d' ' -f1-3)" = "$expected" ||
     e2e_fail "popup at $(outer_geometry "$ttl"), expected $expected"
 e2e_screenshot "$E2E_ARTIFACTS/hover.png"

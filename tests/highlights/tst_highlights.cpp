@@ -179,6 +179,8 @@ QRgb rgbAt(const QImage &image, int x, int y)
 
 } // namespace
 
+Q_DECLARE_METATYPE(talvo::PopupPlacement)
+
 // A highlight of a class derived from the board highlight: never linked.
 class DerivedHighlight : public TBoardHighlight {
     Q_OBJECT
@@ -758,15 +760,17 @@ private Q_SLOTS:
         QCOMPARE(popup->StatusMemo()->toPlainText(), QString());
         QCOMPARE(popup->StatusMemo()->height(), 58);
         // 38 pixels below the board image, in line with its left edge, whatever the image's design place.
-        QCOMPARE(popup->pos(), QPoint(page.image->x(), page.image->y() + page.image->height() + 38));
+        QCOMPARE(popup->pos(), page.client->mapToGlobal(
+                                   QPoint(page.image->x(), page.image->y() + page.image->height() + 38)));
         QTRY_COMPARE(QApplication::focusWidget(), popup->DoneButton());
     }
 
     // The popup stands at its panel's designed place, moved as far as the board image moved since its
-    // first paint.
+    // first paint, on the main window's client area wherever that is on the screen.
     void popupPlacement()
     {
         Page page;
+        page.window.move(130, 95);
         TRadioPanel *panel = page.panel(QStringLiteral("Panel"), QRect(450, 60, 160, 50));
         auto *h = page.highlight(QStringLiteral("H"), QRect(25, 12, 84, 40), htSettings, QStringLiteral("X"),
                                  panel);
@@ -774,7 +778,52 @@ private Q_SLOTS:
         QCOMPARE(page.image->DesignLeft(), 40);
         page.image->move(52, 21);
         h->MouseEnter(false);
-        QCOMPARE(h->Popup()->pos(), QPoint(450 + 12, 60 - 9));
+        QCOMPARE(h->Popup()->pos(), page.client->mapToGlobal(QPoint(450 + 12, 60 - 9)));
+    }
+
+    void popupPlace_data()
+    {
+        QTest::addColumn<talvo::PopupPlacement>("placement");
+        QTest::addColumn<QPoint>("expected");
+        // The page's board image (600 x 503, designed at 142, 66) and its panels; a 194 x 230 popup on a
+        // 1280 x 1024 screen.
+        const auto onImage = [](QPoint imagePos, QPoint origin, std::optional<QPoint> panel) {
+            talvo::PopupPlacement placement;
+            placement.parentPos = imagePos;
+            placement.parentHeight = 503;
+            placement.origin = origin;
+            placement.design = QPoint(142, 66);
+            placement.panel = panel;
+            return placement;
+        };
+        // Maximized: the client area starts below the title bar and the menu bar; the image has centred.
+        QTest::newRow("maximized, image centred")
+            << onImage({340, 160}, {0, 37}, QPoint(312, 80)) << QPoint(312 + 198, 80 + 94 + 37);
+        QTest::newRow("restored and moved")
+            << onImage({142, 66}, {400, 300}, QPoint(312, 80)) << QPoint(712, 380);
+        QTest::newRow("left of the image, inside the moved window")
+            << onImage({142, 66}, {400, 300}, QPoint(-56, 128)) << QPoint(344, 428);
+        QTest::newRow("left of the image, off the screen's left edge")
+            << onImage({142, 66}, {0, 37}, QPoint(-56, 128)) << QPoint(0, 165);
+        QTest::newRow("moved past the screen's right and bottom edges")
+            << onImage({142, 66}, {1000, 900}, QPoint(312, 80)) << QPoint(1280 - 194, 1024 - 230);
+        QTest::newRow("no panel: 38 below the image, in line with it")
+            << onImage({142, 66}, {400, 100}, std::nullopt) << QPoint(542, 100 + 66 + 503 + 38);
+        talvo::PopupPlacement plain;
+        plain.parentPos = QPoint(10, 20);
+        plain.parentHeight = 50;
+        plain.origin = QPoint(100, 100);
+        plain.panel = QPoint(300, 40);
+        QTest::newRow("parent not a board image: at the parent") << plain << QPoint(110, 120);
+        plain.origin = QPoint();
+        QTest::newRow("parent is a window: its place is on the screen") << plain << QPoint(10, 20);
+    }
+
+    void popupPlace()
+    {
+        QFETCH(talvo::PopupPlacement, placement);
+        QFETCH(QPoint, expected);
+        QCOMPARE(talvo::popupPlace(placement, QSize(194, 230), QSize(1280, 1024)), expected);
     }
 
     void keepOnScreen_data()
