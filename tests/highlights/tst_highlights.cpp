@@ -22,6 +22,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,14 @@ public:
         h->setTitle(title);
         h->setRadioPanel(panel);
         return h;
+    }
+
+    // Two linked highlights, "USB" and then "MiniUSB", titled "&USB Connector" in "&Options".
+    std::pair<TBoardHighlight *, TBoardHighlight *> linkedPair()
+    {
+        const QString title = QStringLiteral("&USB Connector");
+        return {highlight(QStringLiteral("USB"), QRect(10, 10, 40, 30), htOptions, title),
+                highlight(QStringLiteral("MiniUSB"), QRect(60, 10, 40, 30), htOptions, title)};
     }
 
     TRadioPanel *panel(const QString &name, const QRect &place, const QString &line = QString())
@@ -635,10 +644,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, throughLinked);
         Page page;
-        auto *builder = page.highlight(QStringLiteral("USB"), QRect(10, 10, 40, 30), htOptions,
-                                       QStringLiteral("&USB Connector"));
-        auto *other = page.highlight(QStringLiteral("MiniUSB"), QRect(60, 10, 40, 30), htOptions,
-                                     QStringLiteral("&USB Connector"));
+        const auto [builder, other] = page.linkedPair();
         QVERIFY(page.show());
         builder->MouseEnter(false);
         TPopupForm *popup = builder->Popup();
@@ -990,10 +996,7 @@ private Q_SLOTS:
     void menuEntryOpensAndCloses()
     {
         Page page;
-        auto *owner = page.highlight(QStringLiteral("USB"), QRect(10, 10, 40, 30), htOptions,
-                                     QStringLiteral("&USB Connector"));
-        auto *builder = page.highlight(QStringLiteral("MiniUSB"), QRect(60, 10, 40, 30), htOptions,
-                                       QStringLiteral("&USB Connector"));
+        const auto [owner, builder] = page.linkedPair();
         QVERIFY(page.show());
         // The popup is built by the member that is not the entry's owner.
         builder->MouseEnter(false);
