@@ -285,7 +285,7 @@ void TBoardHighlight::MouseLeave(bool Propagated)
             m_popup->setCloseOnLeave(true);
             Pin();
         } else {
-            m_popup->close();
+            m_popup->closeWindow();
         }
     }
     if (!Propagated) {
@@ -325,6 +325,9 @@ void TBoardHighlight::ShowPopup()
 void TBoardHighlight::Pin()
 {
     if (m_popup) {
+        // Pinning a hidden popup shows it first, or the check mark would promise a window that is not there.
+        if (m_popup->isHidden())
+            ShowPopup();
         m_pinned = true;
         CheckMenuEntry(true);
     }
@@ -337,6 +340,8 @@ void TBoardHighlight::PinAndFocus()
 {
     if (!m_popup)
         return;
+    if (m_popup->isHidden())
+        ShowPopup();
     m_pinned = true;
     CheckMenuEntry(true);
     m_popup->activateWindow();
@@ -446,7 +451,7 @@ void TBoardHighlight::MenuEntryClick(QObject *Sender)
     auto *item = qobject_cast<QAction *>(Sender);
     if (item && item->isChecked()) {
         if (m_popup) {
-            m_popup->close();
+            m_popup->closeWindow();
         } else {
             const QList<TBoardHighlight *> group = linkedHighlights();
             for (TBoardHighlight *h : group) {
@@ -472,7 +477,7 @@ void TBoardHighlight::walkCategory(int step)
     const int target = (place.index + step + place.count) % place.count;
     QAction *targetEntry = place.menu->actions().at(target);
     if (m_popup)
-        m_popup->close();
+        m_popup->closeWindow();
     else
         PopupClosed();
     // An item that no highlight made has no handler to run.
@@ -493,5 +498,5 @@ void TBoardHighlight::NextClick()
 void TBoardHighlight::DoneClick()
 {
     if (m_popup)
-        m_popup->close();
+        m_popup->closeWindow();
 }

@@ -43,6 +43,16 @@ QPoint keepOnScreen(const QRect &outer, const QSize &screen)
     return place;
 }
 
+QPoint popupPlace(const PopupPlacement &placement, const QSize &outer, const QSize &screen)
+{
+    QPoint shift;
+    if (!placement.panel)
+        shift = QPoint(0, -(placement.parentHeight + 38));
+    else if (placement.design)
+        shift = *placement.design - *placement.panel;
+    return keepOnScreen(QRect(placement.origin + placement.parentPos - shift, outer), screen);
+}
+
 QMargins frameAround(const QRect &client, const QRect &outer)
 {
     const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
@@ -63,6 +73,8 @@ constexpr int plainOuterHeight = 141;
 constexpr int buttonWidth = 58;
 constexpr int buttonHeight = 25;
 constexpr int statusHeight = 19;
+// How often the cursor is looked at while a close-on-leave window is visible: soon enough to feel immediate.
+constexpr int leaveWatchMs = 50;
 
 // The frame of the last popup the window manager framed: the best guess for the next one before it is
 // shown. Every popup corrects itself once its own frame is known.
@@ -109,19 +121,25 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
     talvo::setWindowTag(this, highlight->HighlightType());
 
     // Placement: the panel's designed place, moved as far as the board image has moved since its first
-    // paint; without a panel, 38 pixels below the parent's bottom edge, in line with its left edge.
-    const QWidget *parent = highlight->parentWidget();
-    int dx = 0;
-    int dy = 0;
-    if (!panel) {
-        dy = -((parent ? parent->height() : 0) + 38);
-    } else if (parent && std::strcmp(parent->metaObject()->className(), "TBoardImage") == 0) {
-        const auto *image = static_cast<const TBoardImage *>(parent);
-        dx = image->DesignLeft() - designed.x();
-        dy = image->DesignTop() - designed.y();
+    // paint, or below the parent without a panel. The parent's place is in the main window's client area,
+    // which is not where the screen starts: it is taken to the screen from there.
+    if (const QWidget *parent = highlight->parentWidget()) {
+        m_placement.parentPos = parent->pos();
+        m_placement.parentHeight = parent->height();
+        if (const QWidget *area = parent->isWindow() ? nullptr : parent->parentWidget())
+            m_placement.origin = area->mapToGlobal(QPoint(0, 0));
+        if (std::strcmp(parent->metaObject()->className(), "TBoardImage") == 0) {
+            const auto *image = static_cast<const TBoardImage *>(parent);
+            m_placement.design = QPoint(image->DesignLeft(), image->DesignTop());
+        }
     }
-    const QPoint parentPos = parent ? parent->pos() : QPoint();
-    m_place = QPoint(parentPos.x() - dx, parentPos.y() - dy);
+    if (panel)
+        m_placement.panel = designed;
+
+    OnClose = [this](QObject *) {
+        if (m_highlight)
+            m_highlight->PopupClosed();
+    };
 
     m_popupStatus = new QStatusBar(this);
     m_popupStatus->setObjectName(QStringLiteral("PopupStatus"));
@@ -194,7 +212,7 @@ void TPopupForm::applyOuterRules(const QMargins &frame)
     setMinimumSize(client);
     talvo::applyAnchors(this);
     layoutChildren();
-    move(talvo::keepOnScreen(QRect(m_place, client.grownBy(frame)), screenSize()));
+    move(talvo::popupPlace(m_placement, client.grownBy(frame), screenSize()));
 }
 
 void TPopupForm::layoutChildren()
@@ -248,7 +266,51 @@ bool TPopupForm::eventFilter(QObject *watched, QEvent *event)
 void TPopupForm::checkLeave()
 {
     if (m_closeOnLeave && isVisible() && !outerRect().contains(QCursor::pos()))
-        close();
+        closeWindow();
+}
+
+void TPopupForm::setCloseOnLeave(bool value)
+{
+    m_closeOnLeave = value;
+    updateLeaveWatch();
+}
+
+void TPopupForm::updateLeaveWatch()
+{
+    // A pointer that leaves through the title bar or a border gives one Leave while still on the frame and
+    // nothing after it, and a fast jump may give none at all.
+    if (m_closeOnLeave && isVisible()) {
+        if (!m_leaveWatch.isActive())
+            m_leaveWatch.start(leaveWatchMs, this);
+    } else {
+        m_leaveWatch.stop();
+    }
+}
+
+void TPopupForm::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_leaveWatch.timerId())
+        checkLeave();
+    else
+        QWidget::timerEvent(event);
+}
+
+void TPopupForm::closeWindow()
+{
+    // A shown window closes through its close event. A hidden one may get none: once the window manager has
+    // closed it (the frame's close button, Alt+F4), Qt has dropped its native window, and close() then
+    // returns without an event. Its close handler runs here instead, so that every close path runs it once.
+    m_closeHandled = false;
+    close();
+    if (!m_closeHandled)
+        runCloseHandler();
+}
+
+void TPopupForm::runCloseHandler()
+{
+    m_closeHandled = true;
+    if (OnClose)
+        fireEvent(OnClose, this);
 }
 
 bool TPopupForm::event(QEvent *event)
@@ -278,6 +340,8 @@ bool TPopupForm::event(QEvent *event)
     default:
         break;
     }
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        updateLeaveWatch();
     return result;
 }
 
@@ -300,7 +364,6 @@ void TPopupForm::changeEvent(QEvent *event)
 void TPopupForm::closeEvent(QCloseEvent *event)
 {
     // Closing only hides the window; the highlight hears of it before the close returns.
-    if (m_highlight)
-        m_highlight->PopupClosed();
+    runCloseHandler();
     event->accept();
 }

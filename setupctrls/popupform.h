@@ -2,9 +2,12 @@
 
 #include "events.h"
 
+#include <QBasicTimer>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QPushButton;
 class QStatusBar;
@@ -24,6 +27,25 @@ void setWindowTag(QWidget *window, int tag);
 // that sticks out on the right or at the bottom moves back so that its far edge is on the screen's edge
 // (a window larger than the screen thus ends off the left or top edge).
 QPoint keepOnScreen(const QRect &outer, const QSize &screen);
+
+// What a new popup's place follows from.
+struct PopupPlacement {
+    // The highlight's parent: its place in its own parent (for a board image, the main window's client
+    // area) and its height.
+    QPoint parentPos;
+    int parentHeight = 0;
+    // The screen point of that parent's parent's origin; (0, 0) when the highlight's parent is a window.
+    QPoint origin;
+    // The board image's DesignLeft and DesignTop, when the highlight's parent is a board image.
+    std::optional<QPoint> design;
+    // The radio panel's designed place on the main window, when the highlight has a panel.
+    std::optional<QPoint> panel;
+};
+
+// The outer top-left corner of a new popup of outer size `outer`: the panel's designed place, moved as far
+// as the board image has moved since its first paint (without a panel, 38 pixels below the parent, in line
+// with its left edge), taken from the parent's parent to the screen and kept on a screen of size `screen`.
+QPoint popupPlace(const PopupPlacement &placement, const QSize &outer, const QSize &screen);
 
 // The frame around a top-level window, from its client and outer rectangles on the screen; null while no
 // frame is known. While the window manager reparents a window the toolkit can report a passing outer
@@ -55,7 +77,10 @@ public:
 
     // Close the window when the mouse leaves it for a place outside its outer rectangle.
     bool CloseOnLeave() const { return m_closeOnLeave; }
-    void setCloseOnLeave(bool value) { m_closeOnLeave = value; }
+    void setCloseOnLeave(bool value);
+
+    // Closes the window, shown or hidden: it hides, and OnClose runs exactly once before this returns.
+    void closeWindow();
 
     // The window's outer rectangle (frame included) in screen coordinates: on the left and top edge is
     // inside, on the right and bottom edge outside.
@@ -67,18 +92,23 @@ public:
     // The window's activation events; they hold the radio panel's handlers and get the window as sender.
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
+    // The window's close handler: the highlight's PopupClosed.
+    TNotifyEvent OnClose;
 
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void layoutChildren();
     void applyOuterRules(const QMargins &frame);
     void watchLeaving(QObject *object);
     void checkLeave();
+    void runCloseHandler();
+    void updateLeaveWatch();
     QMargins currentFrameMargins() const;
 
     QPointer<TBoardHighlight> m_highlight;
@@ -89,9 +119,14 @@ private:
     QTextEdit *m_statusMemo = nullptr;
     QPointer<TRadioPanel> m_panel;
     bool m_closeOnLeave = false;
+    // The window manager's frame sends no Leave: while a close-on-leave window is visible, the cursor is
+    // looked at on this timer as well.
+    QBasicTimer m_leaveWatch;
+    // Set once the close handler has run for the close under way.
+    bool m_closeHandled = false;
     int m_memoHeight = 58;
     // The place and size the build gave the window, before the window manager's frame was known.
-    QPoint m_place;
+    talvo::PopupPlacement m_placement;
     QSize m_startClient;
     bool m_hasPanel = false;
     // The outer-size rules are re-applied whenever the frame changes during the window's first showing.

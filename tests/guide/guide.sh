@@ -3,8 +3,7 @@
 #
 # Board coordinates are the photograph's own pixels (the board image is 600 x 503 and drawn at its size).
 # Popups open at their panel's designed place, which is relative to the board image's designed place
-# (142, 66) on the main window's client area, and the client-area coordinates are used as they stand on the
-# screen.
+# (142, 66) on the main window's client area, wherever that client area is on the screen.
 
 readonly GUIDE_DESIGN_LEFT=142
 readonly GUIDE_DESIGN_TOP=66
@@ -119,10 +118,10 @@ guide_count() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
 
 # guide_expected_place PANEL_X PANEL_Y CLIENT_W CLIENT_H FRAME_L FRAME_R FRAME_T FRAME_B: the outer
 # top-left corner where a popup of a panel designed at that place opens: moved as far as the board image
-# moved from its designed place, then kept on the screen.
+# moved from its designed place, on the screen where the board image is, then kept on the screen.
 guide_expected_place() {
     local w=$(($3 + $5 + $6)) h=$(($4 + $7 + $8))
-    local x=$((IMAGE_CX - GUIDE_DESIGN_LEFT + $1)) y=$((IMAGE_CY - GUIDE_DESIGN_TOP + $2))
+    local x=$((IMAGE_X - GUIDE_DESIGN_LEFT + $1)) y=$((IMAGE_Y - GUIDE_DESIGN_TOP + $2))
     if ((x < 0)); then x=0; elif ((x + w > SCREEN_W)); then x=$((SCREEN_W - w)); fi
     if ((y < 0)); then y=0; elif ((y + h > SCREEN_H)); then y=$((SCREEN_H - h)); fi
     echo "$x $y"

@@ -8,6 +8,7 @@
 #include "radiopanel.h"
 #include "ringblend.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
@@ -21,6 +22,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -68,6 +70,14 @@ public:
         h->setTitle(title);
         h->setRadioPanel(panel);
         return h;
+    }
+
+    // Two linked highlights, "USB" and then "MiniUSB", titled "&USB Connector" in "&Options".
+    std::pair<TBoardHighlight *, TBoardHighlight *> linkedPair()
+    {
+        const QString title = QStringLiteral("&USB Connector");
+        return {highlight(QStringLiteral("USB"), QRect(10, 10, 40, 30), htOptions, title),
+                highlight(QStringLiteral("MiniUSB"), QRect(60, 10, 40, 30), htOptions, title)};
     }
 
     TRadioPanel *panel(const QString &name, const QRect &place, const QString &line = QString())
@@ -177,6 +187,8 @@ QRgb rgbAt(const QImage &image, int x, int y)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(talvo::PopupPlacement)
 
 // A highlight of a class derived from the board highlight: never linked.
 class DerivedHighlight : public TBoardHighlight {
@@ -504,6 +516,152 @@ private Q_SLOTS:
         QVERIFY(h->Popup()->isVisible());
     }
 
+    // The window manager's frame sends no Leave: a pointer that leaves over the title bar or a border, or
+    // jumps away, must still close a close-on-leave popup. The cursor watch runs only while it is needed.
+    void closeOnLeaveWithoutALeaveEvent()
+    {
+        Page page;
+        auto *h =
+            page.highlight(QStringLiteral("H"), QRect(10, 10, 40, 30), htOptions, QStringLiteral("&Part"));
+        QVERIFY(page.show());
+        const auto timersOf = [](QObject *object) {
+            return QAbstractEventDispatcher::instance()->registeredTimers(object).size();
+        };
+        h->MouseEnter(false);
+        TPopupForm *popup = h->Popup();
+        QTRY_VERIFY(popup->windowHandle() && popup->windowHandle()->isExposed());
+        QCOMPARE(timersOf(popup), 0);
+
+        QCursor::setPos(popup->frameGeometry().center());
+        h->MouseLeave(false);
+        QVERIFY(popup->CloseOnLeave());
+        // On the frame, still inside the outer rectangle: it stays.
+        QCursor::setPos(popup->frameGeometry().topLeft());
+        QTest::qWait(150);
+        QVERIFY(popup->isVisible());
+        // Out through the right edge, with no Leave delivered.
+        QCursor::setPos(popup->frameGeometry().topRight() + QPoint(1, 5));
+        QTRY_VERIFY(popup->isHidden());
+        QVERIFY(!h->Lit());
+        QVERIFY(!page.entry(QStringLiteral("&Options"), QStringLiteral("&Part"))->isChecked());
+        QCOMPARE(timersOf(popup), 0);
+
+        // Pinned by a click, the popup does not close on leaving and nothing watches the cursor.
+        h->MouseEnter(false);
+        h->Click();
+        QCOMPARE(timersOf(popup), 0);
+    }
+
+    // Every way a popup closes runs its close handler exactly once, whether the window was shown or already
+    // hidden. Hidden: the window manager closed it (Alt+F4), which drops its native window, so Qt delivers
+    // no close event for a later close(). The frame and the leave rules need a shown window.
+    void everyClosePathRunsTheCloseHandlerOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("hidden");
+        for (const bool hidden : {false, true}) {
+            const char *state = hidden ? "hidden" : "shown";
+            QTest::addRow("Done, %s", state) << QStringLiteral("done") << hidden;
+            QTest::addRow("checked menu entry, %s", state) << QStringLiteral("entry") << hidden;
+            QTest::addRow("Next, %s", state) << QStringLiteral("next") << hidden;
+        }
+        QTest::newRow("frame's close button or Alt+F4") << QStringLiteral("frame") << false;
+        QTest::newRow("leaving the highlight") << QStringLiteral("leave highlight") << false;
+        QTest::newRow("leaving a close-on-leave popup") << QStringLiteral("leave popup") << false;
+    }
+
+    void everyClosePathRunsTheCloseHandlerOnce()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, hidden);
+        Page page;
+        auto *h =
+            page.highlight(QStringLiteral("H"), QRect(10, 10, 40, 30), htOptions, QStringLiteral("&Part"));
+        auto *next =
+            page.highlight(QStringLiteral("N"), QRect(60, 10, 40, 30), htOptions, QStringLiteral("Next"));
+        QVERIFY(page.show());
+        QAction *entry = page.entry(QStringLiteral("&Options"), QStringLiteral("&Part"));
+
+        if (path.startsWith(QLatin1String("leave")))
+            h->MouseEnter(false);
+        else
+            h->MenuEntryClick(h);
+        TPopupForm *popup = h->Popup();
+        QTRY_VERIFY(popup->windowHandle() && popup->windowHandle()->isExposed());
+        if (path == QLatin1String("leave popup")) {
+            QCursor::setPos(popup->frameGeometry().center());
+            h->MouseLeave(false);
+            QVERIFY(popup->CloseOnLeave());
+        }
+        if (hidden) {
+            popup->windowHandle()->close();
+            QVERIFY(popup->isHidden());
+            // The check mark the user saw beside a hidden popup before pinning showed it again.
+            entry->setChecked(true);
+        }
+        int closed = 0;
+        const TNotifyEvent handler = popup->OnClose;
+        popup->OnClose = [&](QObject *sender) {
+            QCOMPARE(sender, popup);
+            ++closed;
+            handler(sender);
+        };
+
+        if (path == QLatin1String("done")) {
+            popup->DoneButton()->click();
+        } else if (path == QLatin1String("entry")) {
+            QVERIFY(entry->isChecked());
+            entry->trigger();
+        } else if (path == QLatin1String("next")) {
+            popup->NextButton()->click();
+            QVERIFY(next->Popup() && next->Popup()->isVisible());
+        } else if (path == QLatin1String("frame")) {
+            popup->windowHandle()->close();
+        } else if (path == QLatin1String("leave highlight")) {
+            h->MouseLeave(false);
+        } else {
+            QCursor::setPos(popup->frameGeometry().bottomRight() + QPoint(1, 1));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(popup->StatusMemo()->viewport(), &leave);
+        }
+        QCOMPARE(closed, 1);
+        QVERIFY(popup->isHidden());
+        QVERIFY(!entry->isChecked());
+        QVERIFY(!h->Lit());
+        QVERIFY(!popup->CloseOnLeave());
+    }
+
+    // Pinning a popup that is hidden (closed by the window manager, the pointer still on its ring) shows it,
+    // whether the popup is the highlight's own or a linked highlight's.
+    void pinningShowsAHiddenPopup_data()
+    {
+        QTest::addColumn<bool>("throughLinked");
+        QTest::newRow("own popup") << false;
+        QTest::newRow("linked highlight's popup") << true;
+    }
+
+    void pinningShowsAHiddenPopup()
+    {
+        QFETCH(bool, throughLinked);
+        Page page;
+        const auto [builder, other] = page.linkedPair();
+        QVERIFY(page.show());
+        builder->MouseEnter(false);
+        TPopupForm *popup = builder->Popup();
+        QVERIFY(!other->Popup());
+        QTRY_VERIFY(popup->windowHandle() && popup->windowHandle()->isExposed());
+        const QPoint place = popup->pos();
+        popup->windowHandle()->close();
+        QVERIFY(popup->isHidden());
+
+        (throughLinked ? other : builder)->Click();
+        QVERIFY(popup->isVisible());
+        QVERIFY(builder->Pinned());
+        QVERIFY(page.entry(QStringLiteral("&Options"), QStringLiteral("&USB Connector"))->isChecked());
+        QTRY_COMPARE(popup->pos(), place);
+        QTRY_COMPARE(QApplication::activeWindow(), popup);
+    }
+
     void createPopupOffLightsOnly()
     {
         Page page;
@@ -608,15 +766,17 @@ private Q_SLOTS:
         QCOMPARE(popup->StatusMemo()->toPlainText(), QString());
         QCOMPARE(popup->StatusMemo()->height(), 58);
         // 38 pixels below the board image, in line with its left edge, whatever the image's design place.
-        QCOMPARE(popup->pos(), QPoint(page.image->x(), page.image->y() + page.image->height() + 38));
+        QCOMPARE(popup->pos(), page.client->mapToGlobal(
+                                   QPoint(page.image->x(), page.image->y() + page.image->height() + 38)));
         QTRY_COMPARE(QApplication::focusWidget(), popup->DoneButton());
     }
 
     // The popup stands at its panel's designed place, moved as far as the board image moved since its
-    // first paint.
+    // first paint, on the main window's client area wherever that is on the screen.
     void popupPlacement()
     {
         Page page;
+        page.window.move(130, 95);
         TRadioPanel *panel = page.panel(QStringLiteral("Panel"), QRect(450, 60, 160, 50));
         auto *h = page.highlight(QStringLiteral("H"), QRect(25, 12, 84, 40), htSettings, QStringLiteral("X"),
                                  panel);
@@ -624,7 +784,52 @@ private Q_SLOTS:
         QCOMPARE(page.image->DesignLeft(), 40);
         page.image->move(52, 21);
         h->MouseEnter(false);
-        QCOMPARE(h->Popup()->pos(), QPoint(450 + 12, 60 - 9));
+        QCOMPARE(h->Popup()->pos(), page.client->mapToGlobal(QPoint(450 + 12, 60 - 9)));
+    }
+
+    void popupPlace_data()
+    {
+        QTest::addColumn<talvo::PopupPlacement>("placement");
+        QTest::addColumn<QPoint>("expected");
+        // The page's board image (600 x 503, designed at 142, 66) and its panels; a 194 x 230 popup on a
+        // 1280 x 1024 screen.
+        const auto onImage = [](QPoint imagePos, QPoint origin, std::optional<QPoint> panel) {
+            talvo::PopupPlacement placement;
+            placement.parentPos = imagePos;
+            placement.parentHeight = 503;
+            placement.origin = origin;
+            placement.design = QPoint(142, 66);
+            placement.panel = panel;
+            return placement;
+        };
+        // Maximized: the client area starts below the title bar and the menu bar; the image has centred.
+        QTest::newRow("maximized, image centred")
+            << onImage({340, 160}, {0, 37}, QPoint(312, 80)) << QPoint(312 + 198, 80 + 94 + 37);
+        QTest::newRow("restored and moved")
+            << onImage({142, 66}, {400, 300}, QPoint(312, 80)) << QPoint(712, 380);
+        QTest::newRow("left of the image, inside the moved window")
+            << onImage({142, 66}, {400, 300}, QPoint(-56, 128)) << QPoint(344, 428);
+        QTest::newRow("left of the image, off the screen's left edge")
+            << onImage({142, 66}, {0, 37}, QPoint(-56, 128)) << QPoint(0, 165);
+        QTest::newRow("moved past the screen's right and bottom edges")
+            << onImage({142, 66}, {1000, 900}, QPoint(312, 80)) << QPoint(1280 - 194, 1024 - 230);
+        QTest::newRow("no panel: 38 below the image, in line with it")
+            << onImage({142, 66}, {400, 100}, std::nullopt) << QPoint(542, 100 + 66 + 503 + 38);
+        talvo::PopupPlacement plain;
+        plain.parentPos = QPoint(10, 20);
+        plain.parentHeight = 50;
+        plain.origin = QPoint(100, 100);
+        plain.panel = QPoint(300, 40);
+        QTest::newRow("parent not a board image: at the parent") << plain << QPoint(110, 120);
+        plain.origin = QPoint();
+        QTest::newRow("parent is a window: its place is on the screen") << plain << QPoint(10, 20);
+    }
+
+    void popupPlace()
+    {
+        QFETCH(talvo::PopupPlacement, placement);
+        QFETCH(QPoint, expected);
+        QCOMPARE(talvo::popupPlace(placement, QSize(194, 230), QSize(1280, 1024)), expected);
     }
 
     void keepOnScreen_data()
@@ -791,10 +996,7 @@ private Q_SLOTS:
     void menuEntryOpensAndCloses()
     {
         Page page;
-        auto *owner = page.highlight(QStringLiteral("USB"), QRect(10, 10, 40, 30), htOptions,
-                                     QStringLiteral("&USB Connector"));
-        auto *builder = page.highlight(QStringLiteral("MiniUSB"), QRect(60, 10, 40, 30), htOptions,
-                                       QStringLiteral("&USB Connector"));
+        const auto [owner, builder] = page.linkedPair();
         QVERIFY(page.show());
         // The popup is built by the member that is not the entry's owner.
         builder->MouseEnter(false);
