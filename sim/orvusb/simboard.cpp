@@ -1,6 +1,7 @@
 #include "simboard.h"
 
 #include "orvusb.h"
+#include "strictnumber.h"
 
 #include <atomic>
 #include <cerrno>
@@ -41,23 +42,6 @@ std::string trim(const std::string &text)
         return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-// A whole number in decimal (or, with `allowHex`, 0x hex) that fits 32 bits.
-bool parseNumber(const std::string &text, bool allowHex, std::uint32_t &value)
-{
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (hex && !allowHex)
-        return false;
-    const unsigned long long parsed = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
-    if (errno != 0 || *end != '\0' || parsed > 0xFFFFFFFFull)
-        return false;
-    value = static_cast<std::uint32_t>(parsed);
-    return true;
 }
 
 std::uint32_t outputMask(std::uint32_t directions)
@@ -102,15 +86,22 @@ DeviceList parseDeviceList(const char *value)
             fail("expected index:productId:name");
             return result;
         }
-        Device device;
-        if (!parseNumber(trim(entry.substr(0, colon1)), false, device.index) || device.index >= kMaxDevices) {
-            fail("the index must be a number from 0 to " + std::to_string(kMaxDevices - 1));
+        const std::string_view fields(entry);
+        const auto index = talvosim::parseStrictNumber(fields.substr(0, colon1),
+                                                       talvosim::NumberForm::Decimal, 0, kMaxDevices - 1);
+        if (!index) {
+            fail("the index must be a number from 0 to " + std::to_string(kMaxDevices - 1) + " in decimal");
             return result;
         }
-        if (!parseNumber(trim(entry.substr(colon1 + 1, colon2 - colon1 - 1)), true, device.productId)) {
+        const auto productId = talvosim::parseStrictNumber(fields.substr(colon1 + 1, colon2 - colon1 - 1),
+                                                           talvosim::NumberForm::DecimalOrHex, 0, 0xFFFFFFFF);
+        if (!productId) {
             fail("the product ID must be a 32-bit number, decimal or 0x hex");
             return result;
         }
+        Device device;
+        device.index = static_cast<std::uint32_t>(*index);
+        device.productId = static_cast<std::uint32_t>(*productId);
         device.name = entry.substr(colon2 + 1);
         if (device.name.size() > kMaxNameLength) {
             fail("the name is longer than " + std::to_string(kMaxNameLength) + " characters");

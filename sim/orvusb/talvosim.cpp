@@ -1,6 +1,7 @@
 // talvo-sim: watches the simulated TALVO-24 and drives the levels the outside world puts on its digital
 // lines, through the state file the simulated ORVUSB library shares with it.
 #include "simboard.h"
+#include "strictnumber.h"
 
 #include <atomic>
 #include <cctype>
@@ -47,16 +48,12 @@ int usageError(const std::string &message)
     return 2;
 }
 
-bool parseUnsigned(const char *text, std::uint32_t limit, std::uint32_t &value)
+bool parseUnsigned(const char *text, talvosim::NumberForm form, std::uint32_t limit, std::uint32_t &value)
 {
-    if (!text || !*text || *text == '-' || *text == '+')
+    const auto parsed = talvosim::parseStrictNumber(text, form, 0, limit);
+    if (!parsed)
         return false;
-    char *end = nullptr;
-    errno = 0;
-    const unsigned long parsed = std::strtoul(text, &end, 0);
-    if (errno != 0 || *end != '\0' || parsed > limit)
-        return false;
-    value = static_cast<std::uint32_t>(parsed);
+    value = static_cast<std::uint32_t>(*parsed);
     return true;
 }
 
@@ -163,7 +160,7 @@ int set(StateFile &state, std::uint32_t index, int argc, char **argv)
         const int shift = port == 'A' ? 0 : 8;
         std::uint32_t value = 0;
         if (target.size() == 1) {
-            if (!parseUnsigned(argv[i + 1], 0xFF, value))
+            if (!parseUnsigned(argv[i + 1], talvosim::NumberForm::DecimalOrHex, 0xFF, value))
                 return usageError("a port takes a value from 0 to 255, not \"" + std::string(argv[i + 1]) +
                                   "\"");
             mask |= 0xFFu << shift;
@@ -171,7 +168,7 @@ int set(StateFile &state, std::uint32_t index, int argc, char **argv)
         } else {
             if (target[1] < '0' || target[1] > '7')
                 return usageError("unknown line \"" + target + "\" (bits 0 to 7)");
-            if (!parseUnsigned(argv[i + 1], 1, value))
+            if (!parseUnsigned(argv[i + 1], talvosim::NumberForm::Decimal, 1, value))
                 return usageError("a line takes 0 or 1, not \"" + std::string(argv[i + 1]) + "\"");
             const std::uint32_t bit = 1u << (shift + (target[1] - '0'));
             mask |= bit;
@@ -200,7 +197,8 @@ int main(int argc, char **argv)
         return 0;
     }
     if (arg < argc && std::strcmp(argv[arg], "--device") == 0) {
-        if (arg + 1 >= argc || !parseUnsigned(argv[arg + 1], kMaxDevices - 1, index))
+        if (arg + 1 >= argc ||
+            !parseUnsigned(argv[arg + 1], talvosim::NumberForm::Decimal, kMaxDevices - 1, index))
             return usageError("--device takes an index from 0 to 31");
         arg += 2;
     }

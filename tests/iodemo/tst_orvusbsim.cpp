@@ -111,6 +111,13 @@ private Q_SLOTS:
         QTest::newRow("product too wide")
             << QByteArray("0:0x100000000:A") << false << Devices{} << "product ID";
         QTest::newRow("index twice") << QByteArray("1:1:A;1:2:B") << false << Devices{} << "given twice";
+        QTest::newRow("leading 0 is decimal, not octal")
+            << QByteArray("010:010:A") << false << Devices{{10, 10, "A"}} << "";
+        QTest::newRow("whitespace before a negative index")
+            << QByteArray("\v-18446744073709551615:0x8032:X") << false << Devices{} << "index";
+        QTest::newRow("whitespace around the product")
+            << QByteArray("0: 0x8032:X") << false << Devices{} << "product ID";
+        QTest::newRow("hex index") << QByteArray("0x1:1:A") << false << Devices{} << "index";
         QTest::newRow("name too long")
             << (QByteArray("0:1:") + QByteArray(1001, 'x')) << false << Devices{} << "longer than";
     }
@@ -480,6 +487,9 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("set"), QStringLiteral("A8"), QStringLiteral("1")}), 2);
         QCOMPARE(run({QStringLiteral("set"), QStringLiteral("B"), QStringLiteral("256")}), 2);
         QCOMPARE(run({QStringLiteral("set"), QStringLiteral("C0"), QStringLiteral("1")}), 2);
+        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("A3"), QStringLiteral(" -18446744073709551615")}),
+                 2);
+        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("B"), QStringLiteral("010 ")}), 2);
 
         Messages messages;
         Simulator program(parseDeviceList(nullptr), inDir("talvo24-orvusb-sim.state"), messages.reporter());
