@@ -26,7 +26,7 @@ judge() {
     shift
     local series=("$@") base last
     printf '%s resident memory (MB, every 15 s):' "$name"
-    for kb in "${series[@]}"; do printf ' %.1f' "$(echo "$kb / 1024" | bc -l)"; done
+    for kb in "${series[@]}"; do awk -v kb="$kb" 'BEGIN { printf " %.1f", kb / 1024 }'; done
     echo
     base=${series[4]:-${series[0]}}
     last=${series[-1]}
