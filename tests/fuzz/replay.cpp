@@ -44,7 +44,10 @@ int main(int argc, char **argv)
                                       std::istreambuf_iterator<char>());
         std::printf("%s (%zu bytes)\n", path.filename().c_str(), bytes.size());
         std::fflush(stdout);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+        // libFuzzer never hands over a null pointer, not even for an empty input.
+        static const std::uint8_t nothing = 0;
+        LLVMFuzzerTestOneInput(
+            bytes.empty() ? &nothing : reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
     }
     std::printf("replayed %zu inputs\n", inputs.size());
     return 0;
