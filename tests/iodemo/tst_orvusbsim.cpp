@@ -86,6 +86,22 @@ private:
         return contents;
     }
 
+    // talvo-sim's environment: the test's runtime directory, the default device.
+    QProcessEnvironment toolEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+        environment.remove(QStringLiteral("ORVUSB_SIM_DEVICES"));
+        return environment;
+    }
+
+    static void closeRelays(Simulator &program, std::uint32_t relays)
+    {
+        const std::uint8_t mask = 0;
+        const std::uint32_t data = relays << 16;
+        QCOMPARE(program.dioConfigure(0, 0, &mask, &data), ORVUSB_SUCCESS);
+    }
+
     qint64 fileSize() const
     {
         struct stat st {};
@@ -487,9 +503,7 @@ private Q_SLOTS:
     {
         Messages messages;
         Simulator program(parseDeviceList(nullptr), statePath(), messages.reporter());
-        const std::uint8_t mask = 0;
-        const std::uint32_t data = 0x00A50000;
-        QCOMPARE(program.dioConfigure(0, 0, &mask, &data), ORVUSB_SUCCESS);
+        closeRelays(program, 0xA5);
         const pid_t truncator = ::fork();
         QVERIFY(truncator >= 0);
         if (truncator == 0) {
@@ -543,9 +557,7 @@ private Q_SLOTS:
         }();
         Messages messages;
         Simulator program(parseDeviceList(nullptr), statePath(), messages.reporter());
-        const std::uint8_t mask = 0;
-        const std::uint32_t data = 0x00A50000;
-        QCOMPARE(program.dioConfigure(0, 0, &mask, &data), ORVUSB_SUCCESS);
+        closeRelays(program, 0xA5);
 
         const std::string path = statePath();
         if (change == QLatin1String("truncate")) {
@@ -590,9 +602,7 @@ private Q_SLOTS:
     // The read rate after a reset while a program polls reads as a plain number, never a wrapped counter.
     void rateAfterAResetIsNoWrappedNumber()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
-        environment.remove(QStringLiteral("ORVUSB_SIM_DEVICES"));
+        const QProcessEnvironment environment = toolEnvironment();
         Messages messages;
         Simulator program(parseDeviceList(nullptr), inDir("talvo24-orvusb-sim.state"), messages.reporter());
         std::uint32_t levels = 0;
@@ -633,11 +643,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, setting);
         QFETCH(int, exitCode);
         QFETCH(QString, said);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
-        if (setting.isNull())
-            environment.remove(QStringLiteral("ORVUSB_SIM_DEVICES"));
-        else
+        QProcessEnvironment environment = toolEnvironment();
+        if (!setting.isNull())
             environment.insert(QStringLiteral("ORVUSB_SIM_DEVICES"), QString::fromLatin1(setting));
         for (const QString &command : {QStringLiteral("check"), QStringLiteral("show")}) {
             QProcess tool;
@@ -660,9 +667,7 @@ private Q_SLOTS:
 
     void toolSetsInputsAndShowsTheBoard()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
-        environment.remove(QStringLiteral("ORVUSB_SIM_DEVICES"));
+        const QProcessEnvironment environment = toolEnvironment();
         auto run = [&](const QStringList &arguments, QByteArray *output = nullptr) {
             QProcess tool;
             tool.setProcessEnvironment(environment);
