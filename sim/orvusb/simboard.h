@@ -87,7 +87,6 @@ BoardView snapshot(const BoardSlot &board);
 // user, else a private directory /tmp/talvo24-sim-<uid> (created with mode 0700 and checked).
 std::string stateFilePath(std::string *error);
 
-//
 // The file is small and is read and written with pread and pwrite under flock, never mapped: a file that
 // someone else truncates, grows or replaces then gives a short read or a stale descriptor, where a mapping
 // would kill the process with SIGBUS. A few times a second an access also checks that the file at the path
