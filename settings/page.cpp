@@ -4,8 +4,10 @@
 
 #include "page.h"
 
+#include "application.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
+#include "jpegdecoder.h"
 #include "mainform.h"
 #include "picture.h"
 #include "radiopanel.h"
@@ -259,15 +261,21 @@ void applyFormSettings(TMainForm &form, const FormSettings &settings)
     form.setWindowState(settings.windowState);
 }
 
-void createBoardImage(TMainForm &form, const BoardImageSettings &settings)
+void createBoardImage(TMainForm &form, const BoardImageSettings &settings, const QByteArray &photograph)
 {
     auto *image = new TBoardImage(talvo::clientArea(&form));
     image->setObjectName(text(settings.name));
     image->setGeometry(settings.bounds);
     image->setAutoSize(settings.autoSize);
     image->setStretch(settings.stretch);
+    // A photograph that does not decode costs the page its picture, not the program its life: the standard
+    // error box says why, and the guide goes on over an empty board image.
     TPicture picture;
-    picture.loadJpeg(boardPhotograph());
+    try {
+        picture.loadJpeg(photograph);
+    } catch (const talvo::JpegError &error) {
+        Application::instance()->showException(error);
+    }
     image->setPicture(picture);
     form.BoardImage1 = image;
 }
@@ -402,10 +410,10 @@ QByteArray boardPhotograph()
     return file.readAll();
 }
 
-void buildPage(TMainForm &form)
+void buildPage(TMainForm &form, const QByteArray &photograph)
 {
     applyFormSettings(form, mainFormSettings);
-    createBoardImage(form, boardImage1);
+    createBoardImage(form, boardImage1, photograph);
     createHighlights(form, highlights());
     createRadioPanels(form, radioPanels());
     createTTLPanelContents(form);
@@ -415,10 +423,10 @@ void buildPage(TMainForm &form)
     form.FormCreate();
 }
 
-std::unique_ptr<TMainForm> createMainForm()
+std::unique_ptr<TMainForm> createMainForm(const QByteArray &photograph)
 {
     auto form = std::make_unique<TMainForm>();
-    buildPage(*form);
+    buildPage(*form, photograph);
     return form;
 }
 

@@ -8,15 +8,16 @@ class TMainForm;
 
 namespace settings {
 
-// Creates the setup guide's main window from the board page description: the window's own settings, then
-// every component in creation order with its properties and handler bindings, then the references between
-// components; finally the window's creation handler runs. The window is not shown yet.
-std::unique_ptr<TMainForm> createMainForm();
-
-// Applies the page description to a freshly constructed window (createMainForm without the allocation).
-void buildPage(TMainForm &form);
-
 // The board photograph stored with the page: a progressive JPEG, 600 x 503.
 QByteArray boardPhotograph();
+
+// Creates the setup guide's main window from the board page description: the window's own settings, then
+// every component in creation order with its properties and handler bindings, then the references between
+// components; finally the window's creation handler runs. The window is not shown yet. A photograph that
+// does not decode is reported by the standard error box and leaves the board image empty.
+std::unique_ptr<TMainForm> createMainForm(const QByteArray &photograph = boardPhotograph());
+
+// Applies the page description to a freshly constructed window (createMainForm without the allocation).
+void buildPage(TMainForm &form, const QByteArray &photograph = boardPhotograph());
 
 } // namespace settings

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 
 #include <jerror.h>
@@ -12,6 +13,10 @@
 
 namespace talvo {
 namespace {
+
+// libjpeg's own working memory (whole-image coefficient buffers of a progressive stream among it) is capped
+// too: a picture within the limits needs far less, and libjpeg fails cleanly when the cap is reached.
+constexpr long kMaxLibjpegMemory = 512L * 1024 * 1024;
 
 // libjpeg reports a fatal error by calling error_exit, whose default ends the process. Ours jumps back into
 // decodeInto() instead; the message is formatted before the jump, while the decompressor still exists.
@@ -108,6 +113,7 @@ bool decodeInto(Decoder &d, QImage *image)
     d.source.delivered = false;
     d.cinfo.src = &d.source.pub;
 
+    d.cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
     jpeg_read_header(&d.cinfo, TRUE);
     // Full size, 24-bit RGB, quality over speed.
     d.cinfo.out_color_space = JCS_RGB;
@@ -118,6 +124,19 @@ bool decodeInto(Decoder &d, QImage *image)
     d.cinfo.do_block_smoothing = TRUE;
     d.cinfo.quantize_colors = FALSE;
     jpeg_calc_output_dimensions(&d.cinfo);
+
+    // A few bytes of header can claim any size: refuse what no photograph of ours comes near before
+    // jpeg_start_decompress allocates for it.
+    const JDIMENSION width = d.cinfo.output_width;
+    const JDIMENSION height = d.cinfo.output_height;
+    if (width > kMaxJpegSide || height > kMaxJpegSide || std::uint64_t(width) * height > kMaxJpegPixels) {
+        std::snprintf(d.err.message, sizeof d.err.message,
+                      "Picture too large: %u x %u pixels (at most %u x %u and %llu megapixels)", width,
+                      height, kMaxJpegSide, kMaxJpegSide,
+                      static_cast<unsigned long long>(kMaxJpegPixels / (1024 * 1024)));
+        jpeg_destroy_decompress(&d.cinfo);
+        return false;
+    }
 
     // The image is allocated as soon as its size is known: for a progressive stream jpeg_start_decompress
     // already reads every scan, work wasted when there is no memory for the result. The temporary QImage is

@@ -4,17 +4,28 @@
 # manager's timing with whatever else the machine is doing; a unit test that fails is a fault, never retried.
 # A test that passed only on its second run is named at the end, so a retry never goes unseen. The exit code
 # is not 0 when any test still fails.
+#   --sanitize   the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (preset asan, in
+#                build-asan/); any sanitizer finding fails the test it occurs in
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/bootstrap.sh || exit 1
 
-status=0
-ctest --preset default -j "$(nproc)" -LE e2e || status=1
+preset=default
+build=build
+if [ "${1:-}" = "--sanitize" ]; then
+    preset=asan
+    build=build-asan
+    cmake --preset asan || exit 1
+    cmake --build --preset asan -j "$(nproc)" || exit 1
+fi
 
-log=build/Testing/Temporary
+status=0
+ctest --preset "$preset" -j "$(nproc)" -LE e2e || status=1
+
+log=$build/Testing/Temporary
 # ctest leaves the list of failed tests of an earlier run in place when a run has none.
 rm -f "$log/LastTestsFailed.log"
-ctest --preset default -L e2e --repeat until-pass:2 || status=1
+ctest --preset "$preset" -L e2e --repeat until-pass:2 || status=1
 # ctest's log of the run has a "Testing: NAME" header for every run of a test: two mean it was run again.
 retried=$(sed -n 's/^[0-9]*\/[0-9]* Testing: //p' "$log/LastTest.log" | sort | uniq -d)
 still_failing=$(cut -d: -f2 "$log/LastTestsFailed.log" 2>/dev/null | sort)

@@ -1,38 +1,25 @@
 #include "simboard.h"
 
 #include "orvusb.h"
+#include "strictnumber.h"
 
-#include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvusbsim {
-
-static_assert(std::atomic_ref<std::uint32_t>::is_always_lock_free);
-static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 
 namespace {
 
 constexpr char kMagic[8] = {'T', 'L', 'V', '2', '4', 'S', 'I', 'M'};
 constexpr std::size_t kMaxNameLength = 1000;
 constexpr std::uint32_t kDigitalLines = 0xFFFF;
-
-std::uint32_t load(const std::uint32_t &field)
-{
-    return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t &>(field)).load(std::memory_order_relaxed);
-}
-
-void store(std::uint32_t &field, std::uint32_t value)
-{
-    std::atomic_ref<std::uint32_t>(field).store(value, std::memory_order_relaxed);
-}
 
 std::string trim(const std::string &text)
 {
@@ -41,23 +28,6 @@ std::string trim(const std::string &text)
         return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-// A whole number in decimal (or, with `allowHex`, 0x hex) that fits 32 bits.
-bool parseNumber(const std::string &text, bool allowHex, std::uint32_t &value)
-{
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (hex && !allowHex)
-        return false;
-    const unsigned long long parsed = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
-    if (errno != 0 || *end != '\0' || parsed > 0xFFFFFFFFull)
-        return false;
-    value = static_cast<std::uint32_t>(parsed);
-    return true;
 }
 
 std::uint32_t outputMask(std::uint32_t directions)
@@ -102,15 +72,22 @@ DeviceList parseDeviceList(const char *value)
             fail("expected index:productId:name");
             return result;
         }
-        Device device;
-        if (!parseNumber(trim(entry.substr(0, colon1)), false, device.index) || device.index >= kMaxDevices) {
-            fail("the index must be a number from 0 to " + std::to_string(kMaxDevices - 1));
+        const std::string_view fields(entry);
+        const auto index = talvosim::parseStrictNumber(fields.substr(0, colon1),
+                                                       talvosim::NumberForm::Decimal, 0, kMaxDevices - 1);
+        if (!index) {
+            fail("the index must be a number from 0 to " + std::to_string(kMaxDevices - 1) + " in decimal");
             return result;
         }
-        if (!parseNumber(trim(entry.substr(colon1 + 1, colon2 - colon1 - 1)), true, device.productId)) {
+        const auto productId = talvosim::parseStrictNumber(fields.substr(colon1 + 1, colon2 - colon1 - 1),
+                                                           talvosim::NumberForm::DecimalOrHex, 0, 0xFFFFFFFF);
+        if (!productId) {
             fail("the product ID must be a 32-bit number, decimal or 0x hex");
             return result;
         }
+        Device device;
+        device.index = static_cast<std::uint32_t>(*index);
+        device.productId = static_cast<std::uint32_t>(*productId);
         device.name = entry.substr(colon2 + 1);
         if (device.name.size() > kMaxNameLength) {
             fail("the name is longer than " + std::to_string(kMaxNameLength) + " characters");
@@ -131,38 +108,33 @@ DeviceList parseDeviceList(const char *value)
 
 void resetBoard(BoardSlot &board)
 {
-    store(board.outside, kDigitalLines); // pulled high: nothing drives the lines
-    store(board.latches, 0);
-    store(board.relays, 0);
-    store(board.directions, 0);
-    store(board.tristate, 0);
-    store(board.reserved, 0);
-    std::atomic_ref<std::uint64_t>(board.reads).store(0, std::memory_order_relaxed);
+    board = {};
+    board.outside = kDigitalLines; // pulled high: nothing drives the lines
 }
 
 std::uint32_t lineLevels(const BoardSlot &board)
 {
-    const std::uint32_t outside = load(board.outside) & kDigitalLines;
+    const std::uint32_t outside = board.outside & kDigitalLines;
     std::uint32_t digital = outside;
-    if (load(board.tristate) == 0) {
-        const std::uint32_t driven = outputMask(load(board.directions));
-        digital = (outside & ~driven) | (load(board.latches) & driven);
+    if (board.tristate == 0) {
+        const std::uint32_t driven = outputMask(board.directions);
+        digital = (outside & ~driven) | (board.latches & driven);
     }
-    return (digital & kDigitalLines) | ((load(board.relays) & 0xFFu) << 16);
+    return (digital & kDigitalLines) | ((board.relays & 0xFFu) << 16);
 }
 
 std::uint32_t readAll(BoardSlot &board)
 {
-    std::atomic_ref<std::uint64_t>(board.reads).fetch_add(1, std::memory_order_relaxed);
+    ++board.reads;
     return lineLevels(board);
 }
 
 void configure(BoardSlot &board, bool tristate, std::uint8_t directionMask, std::uint32_t data)
 {
-    store(board.tristate, tristate ? 1u : 0u);
-    store(board.directions, directionMask & 3u);
-    store(board.latches, data & kDigitalLines);
-    store(board.relays, (data >> 16) & 0xFFu);
+    board.tristate = tristate ? 1u : 0u;
+    board.directions = directionMask & 3u;
+    board.latches = data & kDigitalLines;
+    board.relays = (data >> 16) & 0xFFu;
 }
 
 bool write1(BoardSlot &board, std::uint32_t line, bool value)
@@ -171,37 +143,26 @@ bool write1(BoardSlot &board, std::uint32_t line, bool value)
         return false;
     std::uint32_t &field = line < 16 ? board.latches : board.relays;
     const std::uint32_t bit = 1u << (line < 16 ? line : line - 16);
-    std::atomic_ref<std::uint32_t> ref(field);
-    if (value)
-        ref.fetch_or(bit, std::memory_order_relaxed);
-    else
-        ref.fetch_and(~bit, std::memory_order_relaxed);
+    field = value ? (field | bit) : (field & ~bit);
     return true;
 }
 
 void setOutside(BoardSlot &board, std::uint32_t mask, std::uint32_t levels)
 {
     mask &= kDigitalLines;
-    std::atomic_ref<std::uint32_t> ref(board.outside);
-    std::uint32_t old = ref.load(std::memory_order_relaxed);
-    while (!ref.compare_exchange_weak(old, (old & ~mask) | (levels & mask), std::memory_order_relaxed)) {
-    }
+    board.outside = (board.outside & ~mask) | (levels & mask);
 }
 
 BoardView snapshot(const BoardSlot &board)
 {
-    return {load(board.outside),
-            load(board.latches),
-            load(board.relays),
-            load(board.directions),
-            load(board.tristate),
-            std::atomic_ref<std::uint64_t>(const_cast<std::uint64_t &>(board.reads))
-                .load(std::memory_order_relaxed)};
+    return {board.outside, board.latches, board.relays, board.directions, board.tristate, board.reads};
 }
 
 // ---- the state file ----
 
 namespace {
+
+constexpr auto kCheckInterval = std::chrono::milliseconds(250);
 
 bool isOwnPrivateDirectory(const std::string &path, bool requirePrivate)
 {
@@ -222,8 +183,41 @@ void initialise(StateLayout &layout)
     std::memcpy(layout.header.magic, kMagic, sizeof kMagic);
 }
 
-// Why an opened file is not to be trusted, or empty when it is. A file of size 0 is fine: it is new.
-std::string rejection(int fd, StateLayout **mapped)
+off_t slotOffset(std::uint32_t index)
+{
+    return static_cast<off_t>(offsetof(StateLayout, boards) + index * sizeof(BoardSlot));
+}
+
+bool readExactly(int fd, void *data, std::size_t size, off_t offset)
+{
+    return ::pread(fd, data, size, offset) == static_cast<ssize_t>(size);
+}
+
+bool writeExactly(int fd, const void *data, std::size_t size, off_t offset)
+{
+    return ::pwrite(fd, data, size, offset) == static_cast<ssize_t>(size);
+}
+
+// Holds flock on a file for one scope.
+class FileLock {
+public:
+    FileLock(int fd, int operation) : m_fd(fd) { ::flock(m_fd, operation); }
+    ~FileLock() { ::flock(m_fd, LOCK_UN); }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    int m_fd;
+};
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Why an opened file is not to be trusted, or empty when it is. A file of size 0 is new: it gets `initial`.
+// The caller holds the file's lock.
+std::string rejection(int fd, const StateLayout &initial)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -237,27 +231,80 @@ std::string rejection(int fd, StateLayout **mapped)
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
         return std::string("has mode ") + mode + " instead of 0600";
     }
-    const bool fresh = st.st_size == 0;
-    if (!fresh && st.st_size != static_cast<off_t>(sizeof(StateLayout)))
+    if (st.st_size == 0) {
+        if (::ftruncate(fd, sizeof(StateLayout)) != 0 || !writeExactly(fd, &initial, sizeof initial, 0))
+            return std::string("cannot be written: ") + std::strerror(errno);
+        return {};
+    }
+    if (st.st_size != static_cast<off_t>(sizeof(StateLayout)))
         return "has the wrong size (" + std::to_string(st.st_size) + " bytes instead of " +
                std::to_string(sizeof(StateLayout)) + ")";
-    if (fresh && ::ftruncate(fd, sizeof(StateLayout)) != 0)
-        return std::string("cannot be sized: ") + std::strerror(errno);
-    void *memory = ::mmap(nullptr, sizeof(StateLayout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED)
-        return std::string("cannot be mapped: ") + std::strerror(errno);
-    auto *layout = static_cast<StateLayout *>(memory);
-    if (fresh) {
-        initialise(*layout);
-    } else if (std::memcmp(layout->header.magic, kMagic, sizeof kMagic) != 0 ||
-               layout->header.version != kStateVersion || layout->header.size != sizeof(StateLayout) ||
-               layout->header.boardCount != kMaxDevices) {
-        ::munmap(memory, sizeof(StateLayout));
+    StateHeader header{};
+    if (!readExactly(fd, &header, sizeof header, 0))
+        return std::string("cannot be read: ") + std::strerror(errno);
+    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kStateVersion ||
+        header.size != sizeof(StateLayout) || header.boardCount != kMaxDevices)
         return "has the wrong version (not a version " + std::to_string(kStateVersion) +
                " simulator state file)";
-    }
-    *mapped = layout;
     return {};
+}
+
+enum class Acquired { Opened, Created, Replaced };
+
+// An open descriptor of a trusted state file at `path`: the one there, a new one holding `initial` when
+// there is none, or a new one in place of an untrusted one (which is reported). -1 and `problem` when no
+// file can be had.
+int acquire(const std::string &path, const StateLayout &initial, const Reporter &report, Acquired &how,
+            std::string &problem)
+{
+    bool create = false;
+    bool replaced = false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0);
+        const int fd = ::open(path.c_str(), flags, 0600);
+        std::string why;
+        if (fd < 0) {
+            if (!create && errno == ENOENT) {
+                create = true;
+                continue;
+            }
+            if (create && errno == EEXIST) { // another process made it first: judge that one
+                create = false;
+                continue;
+            }
+            if (errno != ELOOP) {
+                problem = std::string("cannot open it: ") + std::strerror(errno);
+                return -1;
+            }
+            why = "is a symbolic link";
+        } else {
+            if (create)
+                ::fchmod(fd, 0600); // whatever the umask
+            {
+                // Another process may be creating the same file: let it finish before judging.
+                const FileLock lock(fd, LOCK_EX);
+                why = rejection(fd, initial);
+            }
+            if (why.empty()) {
+                how = replaced ? Acquired::Replaced : create ? Acquired::Created : Acquired::Opened;
+                return fd;
+            }
+            ::close(fd);
+        }
+        if (replaced) {
+            problem = "the new file " + why;
+            return -1;
+        }
+        report("ORVUSB simulator: the state file " + path + " " + why + "; it is not used and is replaced.");
+        if (::unlink(path.c_str()) != 0) {
+            problem = std::string("cannot remove it: ") + std::strerror(errno);
+            return -1;
+        }
+        replaced = true;
+        create = true;
+    }
+    problem = "it keeps changing under us";
+    return -1;
 }
 
 } // namespace
@@ -288,71 +335,142 @@ std::unique_ptr<StateFile> StateFile::open(const std::string &path, const Report
 {
     std::unique_ptr<StateFile> file(new StateFile);
     file->m_path = path;
+    file->m_report = report;
+    initialise(file->m_held);
     std::string problem = path.empty() ? "no runtime directory" : std::string();
-    bool create = false;
-    bool replaced = false;
-    for (int attempt = 0; attempt < 4 && problem.empty(); ++attempt) {
-        const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0);
-        const int fd = ::open(path.c_str(), flags, 0600);
-        std::string why;
-        if (fd < 0) {
-            if (!create && errno == ENOENT) {
-                create = true;
-                continue;
-            }
-            if (create && errno == EEXIST) { // another process made it first: judge that one
-                create = false;
-                continue;
-            }
-            if (errno != ELOOP) {
-                problem = std::string("cannot open it: ") + std::strerror(errno);
-                break;
-            }
-            why = "is a symbolic link";
-        } else {
-            if (create)
-                ::fchmod(fd, 0600); // whatever the umask
-            // Another process may be creating the same file: let it finish before judging.
-            ::flock(fd, LOCK_EX);
-            StateLayout *layout = nullptr;
-            why = rejection(fd, &layout);
-            ::flock(fd, LOCK_UN);
-            ::close(fd);
-            if (why.empty()) {
-                file->m_layout = layout;
-                file->m_shared = true;
-                return file;
-            }
-        }
-        if (replaced) {
-            problem = "the new file " + why;
-            break;
-        }
-        report("ORVUSB simulator: the state file " + path + " " + why + "; it is not used and is replaced.");
-        if (::unlink(path.c_str()) != 0) {
-            problem = std::string("cannot remove it: ") + std::strerror(errno);
-            break;
-        }
-        replaced = true;
-        create = true;
+    Acquired how = Acquired::Opened;
+    const int fd = problem.empty() ? acquire(path, file->m_held, report, how, problem) : -1;
+    if (fd >= 0) {
+        file->adopt(fd);
+        return file;
     }
-    if (problem.empty())
-        problem = "it keeps changing under us";
     report("ORVUSB simulator: no shared state file (" + path + ": " + problem +
            "); this process keeps the board state to itself.");
-    void *memory =
-        ::mmap(nullptr, sizeof(StateLayout), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        std::abort();
-    file->m_layout = static_cast<StateLayout *>(memory);
-    initialise(*file->m_layout);
     return file;
 }
 
 StateFile::~StateFile()
 {
-    if (m_layout)
-        ::munmap(m_layout, sizeof(StateLayout));
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void StateFile::adopt(int fd)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    ::fstat(fd, &m_identity);
+    {
+        const FileLock lock(fd, LOCK_SH);
+        StateLayout layout;
+        if (readExactly(fd, &layout, sizeof layout, 0))
+            std::memcpy(m_held.boards, layout.boards, sizeof layout.boards);
+    }
+    m_lastCheck = std::chrono::steady_clock::now();
+    ++m_generation;
+}
+
+void StateFile::follow()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (m_fd < 0 || now - m_lastCheck < kCheckInterval)
+        return;
+    m_lastCheck = now;
+    struct stat atPath {};
+    const bool present = ::lstat(m_path.c_str(), &atPath) == 0;
+    if (present && sameFile(atPath, m_identity)) {
+        repairInPlace();
+        return;
+    }
+    // The file at the path is no longer ours: what the old one holds is the latest state this process can
+    // know of, unless it was cut short too.
+    {
+        const FileLock lock(m_fd, LOCK_SH);
+        StateLayout layout;
+        if (readExactly(m_fd, &layout, sizeof layout, 0))
+            std::memcpy(m_held.boards, layout.boards, sizeof layout.boards);
+    }
+    Acquired how = Acquired::Opened;
+    std::string problem;
+    const int fd = acquire(m_path, m_held, m_report, how, problem);
+    if (fd < 0) {
+        m_report("ORVUSB simulator: the state file " + m_path + " is gone and cannot be made again (" +
+                 problem + "); this process keeps the board state to itself.");
+        ::close(m_fd);
+        m_fd = -1;
+        ++m_generation;
+        return;
+    }
+    if (how == Acquired::Opened)
+        m_report("ORVUSB simulator: the state file " + m_path +
+                 " was replaced; this process follows the new one.");
+    else if (how == Acquired::Created)
+        m_report("ORVUSB simulator: the state file " + m_path +
+                 " was deleted; a new one is written from this process's board state.");
+    adopt(fd);
+}
+
+void StateFile::repairInPlace()
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return;
+    const bool wrongSize = st.st_size != static_cast<off_t>(sizeof(StateLayout));
+    const bool wrongMode = (st.st_mode & 07777) != 0600;
+    if (!wrongSize && !wrongMode)
+        return;
+    const FileLock lock(m_fd, LOCK_EX);
+    // Another process may have put it right while this one waited for the lock.
+    if (::fstat(m_fd, &st) != 0)
+        return;
+    if ((st.st_mode & 07777) != 0600) {
+        ::fchmod(m_fd, 0600);
+        m_report("ORVUSB simulator: the state file " + m_path + " had its mode changed; it is 0600 again.");
+    }
+    if (st.st_size != static_cast<off_t>(sizeof(StateLayout))) {
+        if (::ftruncate(m_fd, sizeof(StateLayout)) == 0)
+            writeExactly(m_fd, &m_held, sizeof m_held, 0);
+        m_report("ORVUSB simulator: the state file " + m_path + " changed size to " +
+                 std::to_string(st.st_size) + " bytes; it is written again from this process's board state.");
+        ++m_generation;
+    }
+}
+
+BoardSlot StateFile::board(std::uint32_t index)
+{
+    follow();
+    if (m_fd >= 0) {
+        const FileLock lock(m_fd, LOCK_SH);
+        BoardSlot slot;
+        if (readExactly(m_fd, &slot, sizeof slot, slotOffset(index)))
+            m_held.boards[index] = slot;
+        else
+            m_lastCheck = {}; // cut short: look at the file again at the next access
+    }
+    return m_held.boards[index];
+}
+
+void StateFile::change(std::uint32_t index, const std::function<void(BoardSlot &)> &edit)
+{
+    follow();
+    if (m_fd < 0) {
+        edit(m_held.boards[index]);
+        return;
+    }
+    const FileLock lock(m_fd, LOCK_EX);
+    BoardSlot slot;
+    if (readExactly(m_fd, &slot, sizeof slot, slotOffset(index))) {
+        m_held.boards[index] = slot;
+    } else {
+        // Cut short under us: change what this process holds and put the file right at the next access,
+        // rather than write into a file whose header is gone.
+        edit(m_held.boards[index]);
+        m_lastCheck = {};
+        return;
+    }
+    edit(m_held.boards[index]);
+    writeExactly(m_fd, &m_held.boards[index], sizeof(BoardSlot), slotOffset(index));
 }
 
 // ---- the library's operations ----
@@ -381,12 +499,6 @@ StateFile &Simulator::state()
     if (!m_state)
         m_state = StateFile::open(m_statePath, m_report);
     return *m_state;
-}
-
-BoardSlot *Simulator::board(std::uint32_t deviceIndex)
-{
-    const Device *device = resolve(deviceIndex);
-    return device ? &state().board(device->index) : nullptr;
 }
 
 std::uint32_t Simulator::getDevices() const
@@ -427,32 +539,36 @@ std::uint32_t Simulator::queryDeviceInfo(std::uint32_t deviceIndex, std::uint32_
 std::uint32_t Simulator::dioConfigure(std::uint32_t deviceIndex, std::uint32_t tristate,
                                       const std::uint8_t *directionMask, const std::uint32_t *data)
 {
-    BoardSlot *slot = board(deviceIndex);
-    if (!slot)
+    const Device *device = resolve(deviceIndex);
+    if (!device)
         return ORVUSB_ERROR_NO_DEVICE;
     if (!directionMask || !data)
         return ORVUSB_ERROR_INVALID_ARGUMENT;
-    configure(*slot, tristate != 0, *directionMask, *data);
+    state().change(device->index,
+                   [&](BoardSlot &board) { configure(board, tristate != 0, *directionMask, *data); });
     return ORVUSB_SUCCESS;
 }
 
 std::uint32_t Simulator::dioReadAll(std::uint32_t deviceIndex, std::uint32_t *data)
 {
-    BoardSlot *slot = board(deviceIndex);
-    if (!slot)
+    const Device *device = resolve(deviceIndex);
+    if (!device)
         return ORVUSB_ERROR_NO_DEVICE;
     if (!data)
         return ORVUSB_ERROR_INVALID_ARGUMENT;
-    *data = readAll(*slot);
+    state().change(device->index, [&](BoardSlot &board) { *data = readAll(board); });
     return ORVUSB_SUCCESS;
 }
 
 std::uint32_t Simulator::dioWrite1(std::uint32_t deviceIndex, std::uint32_t line, std::uint32_t value)
 {
-    BoardSlot *slot = board(deviceIndex);
-    if (!slot)
+    const Device *device = resolve(deviceIndex);
+    if (!device)
         return ORVUSB_ERROR_NO_DEVICE;
-    return write1(*slot, line, value != 0) ? ORVUSB_SUCCESS : ORVUSB_ERROR_INVALID_ARGUMENT;
+    if (line >= kLineCount)
+        return ORVUSB_ERROR_INVALID_ARGUMENT;
+    state().change(device->index, [&](BoardSlot &board) { write1(board, line, value != 0); });
+    return ORVUSB_SUCCESS;
 }
 
 std::uint32_t Simulator::ctr8254Mode(std::uint32_t deviceIndex, std::uint32_t chip, std::uint32_t counter,

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 // The simulated TALVO-24 boards behind the ORVUSB calls, and the shared state file through which a second
 // process (talvo-sim) watches and drives them.
@@ -35,8 +38,8 @@ struct DeviceList {
 // value, no devices. A malformed value gives no devices and says what was wrong.
 DeviceList parseDeviceList(const char *value);
 
-// One board's state as it lives in the state file. Every field is read and written atomically, because two
-// processes share it.
+// One board's state as it lives in the state file. Processes that share it read and change it under the
+// file's lock, a board at a time.
 struct BoardSlot {
     std::uint32_t outside;    // levels the outside world puts on lines 0-15; 1 where nothing drives a line
     std::uint32_t latches;    // output latches of lines 0-15
@@ -83,6 +86,11 @@ BoardView snapshot(const BoardSlot &board);
 // user, else a private directory /tmp/talvo24-sim-<uid> (created with mode 0700 and checked).
 std::string stateFilePath(std::string *error);
 
+// The file is small and is read and written with pread and pwrite under flock, never mapped: a file that
+// someone else truncates, grows or replaces then gives a short read or a stale descriptor, where a mapping
+// would kill the process with SIGBUS. A few times a second an access also checks that the file at the path
+// is still the one this process uses: a file replaced by a valid one is followed, a deleted one is written
+// again from the boards this process holds, and one cut short or made readable to others is put right.
 class StateFile {
 public:
     // Opens the state file, creating it when missing. A file that is not ours to trust (a symbolic link, not
@@ -94,15 +102,31 @@ public:
     StateFile(const StateFile &) = delete;
     StateFile &operator=(const StateFile &) = delete;
 
-    BoardSlot &board(std::uint32_t index) { return m_layout->boards[index]; }
+    // One board as it is now.
+    BoardSlot board(std::uint32_t index);
+    // Changes one board under the file's lock: `edit` works on the board as it is now and its result is
+    // written back before any other process sees the board again.
+    void change(std::uint32_t index, const std::function<void(BoardSlot &)> &edit);
+
     const std::string &path() const { return m_path; }
-    bool shared() const { return m_shared; }
+    bool shared() const { return m_fd >= 0; }
+    // Counts the files this process has used and put right; a reader of the counters starts over when it
+    // changes.
+    std::uint64_t generation() const { return m_generation; }
 
 private:
     StateFile() = default;
-    StateLayout *m_layout = nullptr;
+    void adopt(int fd);
+    void follow();
+    void repairInPlace();
+
+    int m_fd = -1;
+    struct stat m_identity {};
+    StateLayout m_held{}; // the boards as this process last saw them; all there is when not shared
     std::string m_path;
-    bool m_shared = false;
+    Reporter m_report;
+    std::chrono::steady_clock::time_point m_lastCheck{};
+    std::uint64_t m_generation = 0;
 };
 
 // The library's six operations over a device list and a state file (opened at the first operation that
@@ -127,8 +151,6 @@ public:
     StateFile &state();
 
 private:
-    BoardSlot *board(std::uint32_t deviceIndex);
-
     std::vector<Device> m_devices;
     std::string m_statePath;
     Reporter m_report;

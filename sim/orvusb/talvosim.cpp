@@ -1,6 +1,7 @@
 // talvo-sim: watches the simulated TALVO-24 and drives the levels the outside world puts on its digital
 // lines, through the state file the simulated ORVUSB library shares with it.
 #include "simboard.h"
+#include "strictnumber.h"
 
 #include <atomic>
 #include <cctype>
@@ -22,6 +23,7 @@ const char *const kUsage =
     "Usage: talvo-sim [--device N] show [--once]\n"
     "       talvo-sim [--device N] set TARGET VALUE [TARGET VALUE ...]\n"
     "       talvo-sim [--device N] reset\n"
+    "       talvo-sim check\n"
     "\n"
     "Watches the simulated TALVO-24 board and drives its inputs.\n"
     "\n"
@@ -33,6 +35,8 @@ const char *const kUsage =
     "                or a line, A0 to A7 or B0 to B7, with a VALUE of 0 or 1:\n"
     "                  talvo-sim set A3 0      talvo-sim set B 0x5a\n"
     "  reset         puts the board back to its power-on state (inputs high, relays open)\n"
+    "  check         says whether ORVUSB_SIM_DEVICES is well formed and which devices it gives;\n"
+    "                exits with 1 when it is malformed\n"
     "  --device N    the device index (0-31); default: the lowest index present\n"
     "\n"
     "The devices present come from ORVUSB_SIM_DEVICES, as in the library, e.g.\n"
@@ -47,16 +51,12 @@ int usageError(const std::string &message)
     return 2;
 }
 
-bool parseUnsigned(const char *text, std::uint32_t limit, std::uint32_t &value)
+bool parseUnsigned(const char *text, talvosim::NumberForm form, std::uint32_t limit, std::uint32_t &value)
 {
-    if (!text || !*text || *text == '-' || *text == '+')
+    const auto parsed = talvosim::parseStrictNumber(text, form, 0, limit);
+    if (!parsed)
         return false;
-    char *end = nullptr;
-    errno = 0;
-    const unsigned long parsed = std::strtoul(text, &end, 0);
-    if (errno != 0 || *end != '\0' || parsed > limit)
-        return false;
-    value = static_cast<std::uint32_t>(parsed);
+    value = static_cast<std::uint32_t>(*parsed);
     return true;
 }
 
@@ -67,6 +67,23 @@ std::string bits(std::uint32_t value)
         text += ((value >> k) & 1u) ? '1' : '0';
         if (k)
             text += ' ';
+    }
+    return text;
+}
+
+// What ORVUSB_SIM_DEVICES gives, or its fault: a malformed value means no devices, which a program reports
+// as no board found, so the fault is said wherever the board is shown.
+std::string describeSetting(const char *setting, const DeviceList &devices)
+{
+    if (!devices.error.empty())
+        return "ORVUSB_SIM_DEVICES is malformed: " + devices.error + "; no devices are simulated\n";
+    std::string text = std::string("ORVUSB_SIM_DEVICES ") + (setting ? "gives " : "is unset: ") +
+                       std::to_string(devices.devices.size()) + " device" +
+                       (devices.devices.size() == 1 ? "" : "s") + "\n";
+    for (const Device &device : devices.devices) {
+        char line[64];
+        std::snprintf(line, sizeof line, "  index %u, product 0x%04x, ", device.index, device.productId);
+        text += line + ("\"" + device.name + "\"\n");
     }
     return text;
 }
@@ -83,7 +100,10 @@ std::string describe(const DeviceList &devices, std::uint32_t index, const State
         }
     }
     char line[160];
-    std::string text = "Device   " + std::to_string(index) + " " + name + "\n";
+    std::string text;
+    if (!devices.error.empty())
+        text += "Warning  ORVUSB_SIM_DEVICES is malformed: " + devices.error + "; programs find no devices\n";
+    text += "Device   " + std::to_string(index) + " " + name + "\n";
     text += "State    " + state.path() + (state.shared() ? "" : " (not shared)") + "\n";
     text += "Bits              7 6 5 4 3 2 1 0\n";
     for (int port = 0; port < 2; ++port) {
@@ -111,8 +131,8 @@ int show(const DeviceList &devices, std::uint32_t index, StateFile &state, bool 
     using Clock = std::chrono::steady_clock;
     std::signal(SIGINT, [](int) { g_stop = true; });
     std::signal(SIGTERM, [](int) { g_stop = true; });
-    const BoardSlot &slot = state.board(index);
-    std::uint64_t lastReads = snapshot(slot).reads;
+    std::uint64_t lastReads = snapshot(state.board(index)).reads;
+    std::uint64_t lastGeneration = state.generation();
     Clock::time_point lastTime = Clock::now();
     const auto period = once ? std::chrono::milliseconds(250) : std::chrono::milliseconds(1000);
     const bool terminal = ::isatty(STDOUT_FILENO);
@@ -126,11 +146,16 @@ int show(const DeviceList &devices, std::uint32_t index, StateFile &state, bool 
         } else if (once) {
             std::this_thread::sleep_for(period);
         }
+        const BoardSlot slot = state.board(index);
         const BoardView board = snapshot(slot);
         const Clock::time_point now = Clock::now();
         const double seconds = std::chrono::duration<double>(now - lastTime).count();
-        const double rate = (first && !once) || seconds <= 0 ? 0.0 : (board.reads - lastReads) / seconds;
+        // A reset or another file starts the counter over: that interval reads as 0, not as a wrapped count.
+        const bool comparable = !(first && !once) && seconds > 0 && board.reads >= lastReads &&
+                                state.generation() == lastGeneration;
+        const double rate = comparable ? static_cast<double>(board.reads - lastReads) / seconds : 0.0;
         lastReads = board.reads;
+        lastGeneration = state.generation();
         lastTime = now;
         const std::string text = describe(devices, index, state, board, lineLevels(slot), rate);
         if (terminal && !once)
@@ -163,7 +188,7 @@ int set(StateFile &state, std::uint32_t index, int argc, char **argv)
         const int shift = port == 'A' ? 0 : 8;
         std::uint32_t value = 0;
         if (target.size() == 1) {
-            if (!parseUnsigned(argv[i + 1], 0xFF, value))
+            if (!parseUnsigned(argv[i + 1], talvosim::NumberForm::DecimalOrHex, 0xFF, value))
                 return usageError("a port takes a value from 0 to 255, not \"" + std::string(argv[i + 1]) +
                                   "\"");
             mask |= 0xFFu << shift;
@@ -171,14 +196,14 @@ int set(StateFile &state, std::uint32_t index, int argc, char **argv)
         } else {
             if (target[1] < '0' || target[1] > '7')
                 return usageError("unknown line \"" + target + "\" (bits 0 to 7)");
-            if (!parseUnsigned(argv[i + 1], 1, value))
+            if (!parseUnsigned(argv[i + 1], talvosim::NumberForm::Decimal, 1, value))
                 return usageError("a line takes 0 or 1, not \"" + std::string(argv[i + 1]) + "\"");
             const std::uint32_t bit = 1u << (shift + (target[1] - '0'));
             mask |= bit;
             levels = value ? (levels | bit) : (levels & ~bit);
         }
     }
-    setOutside(state.board(index), mask, levels);
+    state.change(index, [&](BoardSlot &board) { setOutside(board, mask, levels); });
     return 0;
 }
 
@@ -200,13 +225,20 @@ int main(int argc, char **argv)
         return 0;
     }
     if (arg < argc && std::strcmp(argv[arg], "--device") == 0) {
-        if (arg + 1 >= argc || !parseUnsigned(argv[arg + 1], kMaxDevices - 1, index))
+        if (arg + 1 >= argc ||
+            !parseUnsigned(argv[arg + 1], talvosim::NumberForm::Decimal, kMaxDevices - 1, index))
             return usageError("--device takes an index from 0 to 31");
         arg += 2;
     }
     if (arg >= argc)
         return usageError("no command given");
     const std::string command = argv[arg++];
+    if (command == "check") {
+        if (arg != argc)
+            return usageError("check takes no arguments");
+        std::fputs(describeSetting(setting, devices).c_str(), stdout);
+        return devices.error.empty() ? 0 : 1;
+    }
 
     std::string error;
     const std::string path = stateFilePath(&error);
@@ -232,7 +264,7 @@ int main(int argc, char **argv)
     if (command == "reset") {
         if (arg != argc)
             return usageError("reset takes no arguments");
-        resetBoard(state->board(index));
+        state->change(index, [](BoardSlot &board) { resetBoard(board); });
         return 0;
     }
     return usageError("unknown command \"" + command + "\"");

@@ -3,8 +3,8 @@
 // variable ORVWDM_SIM_CARDS (0 when unset), and every other entry point answers that there is no such card.
 
 #include "llorvwdm.h"
+#include "strictnumber.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,23 +23,6 @@ namespace {
 // The status the entry points answer when there is no card to work on.
 constexpr std::uint32_t errorNoCard = 1167; // "the device is not connected"
 
-// Parses a whole decimal 32-bit integer, sign allowed; nothing else around it.
-bool parseCount(const char *text, std::int32_t &value)
-{
-    if (*text == '\0' || *text == ' ' || *text == '\t' || *text == '\n')
-        return false;
-    char *end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0')
-        return false;
-    if (parsed < std::numeric_limits<std::int32_t>::min() ||
-        parsed > std::numeric_limits<std::int32_t>::max())
-        return false;
-    value = static_cast<std::int32_t>(parsed);
-    return true;
-}
-
 } // namespace
 
 ORVWDM_EXPORT std::int32_t GetNumCards()
@@ -47,13 +30,16 @@ ORVWDM_EXPORT std::int32_t GetNumCards()
     const char *text = std::getenv("ORVWDM_SIM_CARDS");
     if (text == nullptr || *text == '\0')
         return 0;
-    std::int32_t count = 0;
-    if (!parseCount(text, count)) {
+    // Decimal only; a count of 0 or less is meaningful to the binding, so a minus sign is allowed.
+    const auto count = talvosim::parseStrictNumber(text, talvosim::NumberForm::Decimal,
+                                                   std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max());
+    if (!count) {
         std::fprintf(stderr, "ORVWDM: ORVWDM_SIM_CARDS is not a whole number (\"%s\"); reporting no cards\n",
                      text);
         return 0;
     }
-    return count;
+    return static_cast<std::int32_t>(*count);
 }
 
 // Every other entry point answers that there is no such card.

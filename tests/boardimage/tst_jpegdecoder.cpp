@@ -93,6 +93,18 @@ private Q_SLOTS:
         noLines[sof + 5] = 0;
         noLines[sof + 6] = 0;
         QTest::newRow("frame without lines") << noLines << QStringLiteral("Empty JPEG image");
+        // A header that claims a size far beyond any photograph is refused before anything is allocated.
+        auto claiming = [&](int width, int height) {
+            QByteArray stream = photo;
+            stream[sof + 5] = char(height >> 8);
+            stream[sof + 6] = char(height & 0xFF);
+            stream[sof + 7] = char(width >> 8);
+            stream[sof + 8] = char(width & 0xFF);
+            return stream;
+        };
+        QTest::newRow("65500 x 65500") << claiming(65500, 65500) << QStringLiteral("Picture too large");
+        QTest::newRow("one side too long") << claiming(16385, 8) << QStringLiteral("Picture too large");
+        QTest::newRow("too many pixels") << claiming(9000, 9000) << QStringLiteral("Picture too large");
     }
 
     void brokenStreams()

@@ -149,6 +149,13 @@ private Q_SLOTS:
         QTest::newRow("leading space") << QByteArray(" 3") << true << 0 << true;
         QTest::newRow("too large") << QByteArray("2147483648") << true << 0 << true;
         QTest::newRow("far too large") << QByteArray("99999999999999999999999") << true << 0 << true;
+        QTest::newRow("smallest") << QByteArray("-2147483648") << true << -2147483647 - 1 << false;
+        QTest::newRow("leading 0 is decimal") << QByteArray("010") << true << 10 << false;
+        QTest::newRow("leading carriage return") << QByteArray("\r2") << true << 0 << true;
+        QTest::newRow("leading vertical tab") << QByteArray("\v2") << true << 0 << true;
+        QTest::newRow("trailing form feed") << QByteArray("2\f") << true << 0 << true;
+        QTest::newRow("plus sign") << QByteArray("+2") << true << 0 << true;
+        QTest::newRow("hex") << QByteArray("0x2") << true << 0 << true;
     }
 
     void getNumCards()

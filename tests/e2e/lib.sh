@@ -15,6 +15,7 @@ e2e_log() { printf '[%s] %s\n' "$E2E_NAME" "$*" >&2; }
 
 e2e_cleanup() {
     local status=$? pid
+    e2e_sanitizer_reports || status=1
     # A picture of an earlier failure no longer tells anything once the test passes.
     [ "$status" -eq 0 ] && rm -f "$E2E_ARTIFACTS/failure.png"
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
@@ -26,9 +27,19 @@ e2e_cleanup() {
         kill -9 "$pid" 2>/dev/null
     done
     [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
-    return "$status"
+    exit "$status"
 }
 trap e2e_cleanup EXIT
+
+# In a sanitized build a program that ended normally has written its findings (leaks among them) to its log:
+# any report there fails the test.
+e2e_sanitizer_reports() {
+    local found
+    found=$(grep -l -E '^(==[0-9]+==ERROR: [A-Za-z]+Sanitizer|.*: runtime error: )' "$E2E_ARTIFACTS"/*.log 2>/dev/null)
+    [ -z "$found" ] && return 0
+    e2e_log "FAIL: sanitizer report in $found"
+    return 1
+}
 
 e2e_fail() {
     e2e_log "FAIL: $*"

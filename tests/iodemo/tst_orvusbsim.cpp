@@ -6,7 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace orvusbsim;
@@ -81,6 +86,33 @@ private:
         return contents;
     }
 
+    // talvo-sim's environment: the test's runtime directory, the default device.
+    QProcessEnvironment toolEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+        environment.remove(QStringLiteral("ORVUSB_SIM_DEVICES"));
+        return environment;
+    }
+
+    static void closeRelays(Simulator &program, std::uint32_t relays)
+    {
+        const std::uint8_t mask = 0;
+        const std::uint32_t data = relays << 16;
+        QCOMPARE(program.dioConfigure(0, 0, &mask, &data), ORVUSB_SUCCESS);
+    }
+
+    qint64 fileSize() const
+    {
+        struct stat st {};
+        return ::stat(statePath().c_str(), &st) == 0 ? st.st_size : -1;
+    }
+    mode_t fileMode() const
+    {
+        struct stat st {};
+        return ::lstat(statePath().c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -111,6 +143,13 @@ private Q_SLOTS:
         QTest::newRow("product too wide")
             << QByteArray("0:0x100000000:A") << false << Devices{} << "product ID";
         QTest::newRow("index twice") << QByteArray("1:1:A;1:2:B") << false << Devices{} << "given twice";
+        QTest::newRow("leading 0 is decimal, not octal")
+            << QByteArray("010:010:A") << false << Devices{{10, 10, "A"}} << "";
+        QTest::newRow("whitespace before a negative index")
+            << QByteArray("\v-18446744073709551615:0x8032:X") << false << Devices{} << "index";
+        QTest::newRow("whitespace around the product")
+            << QByteArray("0: 0x8032:X") << false << Devices{} << "product ID";
+        QTest::newRow("hex index") << QByteArray("0x1:1:A") << false << Devices{} << "index";
         QTest::newRow("name too long")
             << (QByteArray("0:1:") + QByteArray(1001, 'x')) << false << Devices{} << "longer than";
     }
@@ -186,7 +225,7 @@ private Q_SLOTS:
             } else if (step.kind == Step::Write) {
                 QCOMPARE(simulator.dioWrite1(0, step.a, step.b), ORVUSB_SUCCESS);
             } else {
-                setOutside(simulator.state().board(0), step.a, step.b);
+                simulator.state().change(0, [&](BoardSlot &board) { setOutside(board, step.a, step.b); });
             }
         }
         std::uint32_t data = 0xDEADBEEF;
@@ -205,8 +244,8 @@ private Q_SLOTS:
         QCOMPARE(simulator.dioConfigure(0, 0, &input, &high), ORVUSB_SUCCESS);
         QCOMPARE(simulator.dioWrite1(0, 5, 0), ORVUSB_SUCCESS);
         QCOMPARE(snapshot(simulator.state().board(0)).latches, 0xFFDFu);
-        QCOMPARE(lineLevels(simulator.state().board(0)) & 0xFFFF, 0xFFFFu); // still an input
-        simulator.state().board(0).directions = 1;                          // as if the port turned output
+        QCOMPARE(lineLevels(simulator.state().board(0)) & 0xFFFF, 0xFFFFu);          // still an input
+        simulator.state().change(0, [](BoardSlot &board) { board.directions = 1; }); // as if turned output
         QCOMPARE(lineLevels(simulator.state().board(0)) & 0xFFFF, 0xFFDFu);
     }
 
@@ -325,7 +364,7 @@ private Q_SLOTS:
         const std::uint8_t mask = 1;
         const std::uint32_t data = 0x00030042;
         QCOMPARE(program.dioConfigure(0, 0, &mask, &data), ORVUSB_SUCCESS);
-        setOutside(watcher->board(0), 0xFF00, 0x5A00);
+        watcher->change(0, [](BoardSlot &board) { setOutside(board, 0xFF00, 0x5A00); });
         std::uint32_t levels = 0;
         program.dioReadAll(0, &levels);
         program.dioReadAll(0, &levels);
@@ -404,7 +443,7 @@ private Q_SLOTS:
         if (kind == QLatin1String("symlink")) {
             // The link's target is left alone.
             const BoardView board = snapshot(state->board(0));
-            setOutside(state->board(0), 0xFFFF, 0);
+            state->change(0, [](BoardSlot &board) { setOutside(board, 0xFFFF, 0); });
             QFile file(target);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), valid);
@@ -458,11 +497,177 @@ private Q_SLOTS:
             qputenv("XDG_RUNTIME_DIR", saved);
     }
 
+    // Someone truncates the state file again and again while a program polls flat out: the program must
+    // neither die nor lose the relays it set, and the file ends up whole again.
+    void truncatingTheFileInALoopKillsNoReader()
+    {
+        Messages messages;
+        Simulator program(parseDeviceList(nullptr), statePath(), messages.reporter());
+        closeRelays(program, 0xA5);
+        const pid_t truncator = ::fork();
+        QVERIFY(truncator >= 0);
+        if (truncator == 0) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (std::chrono::steady_clock::now() < until)
+                ::truncate(statePath().c_str(), 0);
+            ::_exit(0);
+        }
+        std::uint32_t levels = 0;
+        int status = 0;
+        while (::waitpid(truncator, &status, WNOHANG) == 0)
+            QCOMPARE(program.dioReadAll(0, &levels), ORVUSB_SUCCESS);
+        // Past the file check's interval: the program puts the file right.
+        QTRY_VERIFY_WITH_TIMEOUT((program.dioReadAll(0, &levels), fileSize() == sizeof(StateLayout)), 5000);
+        QCOMPARE(levels >> 16, 0xA5u);
+        Messages fresh;
+        QCOMPARE(snapshot(StateFile::open(statePath(), fresh.reporter())->board(0)).relays, 0xA5u);
+        QVERIFY2(fresh.lines.isEmpty(), qPrintable(fresh.lines.join(u'\n')));
+        QVERIFY(messages.lines.join(u'\n').contains(QLatin1String("changed size to")));
+    }
+
+    // Whatever happens to the file at the path, a running program and a newcomer (talvo-sim) end up on one
+    // board: a valid new file wins, anything else is replaced from the board the program holds.
+    void tamperedFileStillGivesOneBoard_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<std::uint32_t>("relays"); // what both see afterwards
+        QTest::addColumn<QString>("message");
+        QTest::newRow("truncated") << "truncate" << 0xA5u << "changed size to 0 bytes";
+        QTest::newRow("grown") << "grow" << 0xA5u << "changed size to 4096 bytes";
+        QTest::newRow("deleted") << "delete" << 0xA5u << "was deleted";
+        QTest::newRow("replaced by a valid file") << "valid" << 0x3Cu << "follows the new one";
+        QTest::newRow("replaced by junk") << "junk" << 0xA5u << "wrong size";
+        QTest::newRow("a symbolic link in its place") << "symlink" << 0xA5u << "symbolic link";
+        QTest::newRow("mode changed") << "chmod" << 0xA5u << "mode changed";
+    }
+
+    void tamperedFileStillGivesOneBoard()
+    {
+        QFETCH(QString, change);
+        QFETCH(std::uint32_t, relays);
+        QFETCH(QString, message);
+        const QByteArray other = [&] {
+            QByteArray valid = validStateFile();
+            // The other file has relays 0x3C closed on board 0.
+            BoardSlot board;
+            std::memcpy(&board, valid.constData() + offsetof(StateLayout, boards), sizeof board);
+            board.relays = 0x3C;
+            std::memcpy(valid.data() + offsetof(StateLayout, boards), &board, sizeof board);
+            return valid;
+        }();
+        Messages messages;
+        Simulator program(parseDeviceList(nullptr), statePath(), messages.reporter());
+        closeRelays(program, 0xA5);
+
+        const std::string path = statePath();
+        if (change == QLatin1String("truncate")) {
+            QCOMPARE(::truncate(path.c_str(), 0), 0);
+        } else if (change == QLatin1String("grow")) {
+            QCOMPARE(::truncate(path.c_str(), 4096), 0);
+        } else if (change == QLatin1String("delete")) {
+            QCOMPARE(::unlink(path.c_str()), 0);
+        } else if (change == QLatin1String("valid") || change == QLatin1String("junk")) {
+            // Written beside it and renamed over it, as an editor saves.
+            QFile file(QString::fromStdString(inDir("new")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(change == QLatin1String("valid") ? other : QByteArray("junk"));
+            file.close();
+            QCOMPARE(::chmod(inDir("new").c_str(), 0600), 0);
+            QCOMPARE(::rename(inDir("new").c_str(), path.c_str()), 0);
+        } else if (change == QLatin1String("symlink")) {
+            QCOMPARE(::unlink(path.c_str()), 0);
+            QCOMPARE(::symlink("/dev/zero", path.c_str()), 0);
+        } else if (change == QLatin1String("chmod")) {
+            QCOMPARE(::chmod(path.c_str(), 0644), 0);
+        }
+
+        std::uint32_t levels = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (program.dioReadAll(0, &levels), messages.lines.join(u'\n').contains(message)), 5000);
+        QCOMPARE(levels >> 16, relays);
+        QCOMPARE(messages.lines.size(), 1);
+        QVERIFY(messages.lines[0].contains(QString::fromStdString(path)));
+
+        // A newcomer opens the same board without complaint, and what it drives reaches the program.
+        Messages newcomer;
+        const std::unique_ptr<StateFile> tool = StateFile::open(path, newcomer.reporter());
+        QVERIFY2(newcomer.lines.isEmpty(), qPrintable(newcomer.lines.join(u'\n')));
+        QCOMPARE(snapshot(tool->board(0)).relays, relays);
+        tool->change(0, [](BoardSlot &board) { setOutside(board, 0xFF00, 0x1200); });
+        QCOMPARE(program.dioReadAll(0, &levels), ORVUSB_SUCCESS);
+        QCOMPARE(levels & 0xFF00, 0x1200u);
+        QCOMPARE(fileMode(), mode_t(0600));
+    }
+
+    // The read rate after a reset while a program polls reads as a plain number, never a wrapped counter.
+    void rateAfterAResetIsNoWrappedNumber()
+    {
+        const QProcessEnvironment environment = toolEnvironment();
+        Messages messages;
+        Simulator program(parseDeviceList(nullptr), inDir("talvo24-orvusb-sim.state"), messages.reporter());
+        std::uint32_t levels = 0;
+        for (int i = 0; i < 100000; ++i)
+            program.dioReadAll(0, &levels);
+        QProcess show;
+        show.setProcessEnvironment(environment);
+        show.start(QStringLiteral(TALVO_SIM_PATH), {QStringLiteral("show"), QStringLiteral("--once")});
+        QVERIFY(show.waitForStarted());
+        QTest::qWait(50);
+        program.state().change(0, [](BoardSlot &board) { resetBoard(board); });
+        while (show.state() != QProcess::NotRunning) {
+            program.dioReadAll(0, &levels);
+            show.waitForFinished(0);
+        }
+        const QByteArray shown = show.readAllStandardOutput();
+        const qsizetype at = shown.indexOf(" total, ");
+        QVERIFY2(at > 0, shown.constData());
+        const double rate = shown.mid(at + 8).split(' ').value(0).toDouble();
+        QVERIFY2(rate < 1e9, shown.constData());
+    }
+
+    // A malformed device setting is shown where a user looks, and talvo-sim check fails on it.
+    void toolNamesAMalformedDeviceSetting_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("unset") << QByteArray() << 0 << "is unset: 1 device";
+        QTest::newRow("two devices") << QByteArray("0:0x8032:A;5:1:B") << 0 << "gives 2 devices";
+        QTest::newRow("malformed") << QByteArray("0:0x8032") << 1
+                                   << "ORVUSB_SIM_DEVICES is malformed: entry 1 \"0:0x8032\": expected "
+                                      "index:productId:name";
+    }
+
+    void toolNamesAMalformedDeviceSetting()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QProcessEnvironment environment = toolEnvironment();
+        if (!setting.isNull())
+            environment.insert(QStringLiteral("ORVUSB_SIM_DEVICES"), QString::fromLatin1(setting));
+        for (const QString &command : {QStringLiteral("check"), QStringLiteral("show")}) {
+            QProcess tool;
+            tool.setProcessEnvironment(environment);
+            tool.start(QStringLiteral(TALVO_SIM_PATH), command == QLatin1String("show")
+                                                           ? QStringList{command, QStringLiteral("--once")}
+                                                           : QStringList{command});
+            QVERIFY(tool.waitForFinished(10000));
+            const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+            if (command == QLatin1String("check")) {
+                QCOMPARE(tool.exitCode(), exitCode);
+                QVERIFY2(output.contains(said), qPrintable(output));
+            } else {
+                QCOMPARE(output.contains(QLatin1String("malformed")), exitCode != 0);
+                if (exitCode != 0)
+                    QVERIFY2(output.contains(said.section(QLatin1String(": "), 1)), qPrintable(output));
+            }
+        }
+    }
+
     void toolSetsInputsAndShowsTheBoard()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
-        environment.remove(QStringLiteral("ORVUSB_SIM_DEVICES"));
+        const QProcessEnvironment environment = toolEnvironment();
         auto run = [&](const QStringList &arguments, QByteArray *output = nullptr) {
             QProcess tool;
             tool.setProcessEnvironment(environment);
@@ -480,6 +685,9 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("set"), QStringLiteral("A8"), QStringLiteral("1")}), 2);
         QCOMPARE(run({QStringLiteral("set"), QStringLiteral("B"), QStringLiteral("256")}), 2);
         QCOMPARE(run({QStringLiteral("set"), QStringLiteral("C0"), QStringLiteral("1")}), 2);
+        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("A3"), QStringLiteral(" -18446744073709551615")}),
+                 2);
+        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("B"), QStringLiteral("010 ")}), 2);
 
         Messages messages;
         Simulator program(parseDeviceList(nullptr), inDir("talvo24-orvusb-sim.state"), messages.reporter());

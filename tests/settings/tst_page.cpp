@@ -7,6 +7,7 @@
 #include "mainform.h"
 #include "messagebox.h"
 #include "page.h"
+#include "picture.h"
 #include "popupform.h"
 #include "radiopanel.h"
 #include "setupsupporter.h"
@@ -80,6 +81,25 @@ private Q_SLOTS:
         Application::instance()->OnIdle = nullptr;
         form.reset();
         talvo::setMessageBoxFunction(nullptr);
+    }
+
+    // The photograph is compiled in, but a broken one must still leave a working guide: the standard error
+    // box, then the page over an empty board image.
+    void photographThatDoesNotDecodeLeavesThePageWithoutIt()
+    {
+        form.reset();
+        QStringList boxes;
+        talvo::setMessageBoxFunction([&](const talvo::MessageRequest &request) {
+            boxes << (request.icon == QMessageBox::Critical ? request.text : QStringLiteral("not critical"));
+            return QMessageBox::Ok;
+        });
+        form = settings::createMainForm(settings::boardPhotograph().left(300));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].contains(QLatin1String("Premature end of input file")), qPrintable(boxes[0]));
+        QVERIFY(form->BoardImage1->Picture()->image().isNull());
+        QCOMPARE(form->BoardImage1->findChildren<TBoardHighlight *>().size(),
+                 6); // the page still has its rings
+        showAndPaint();
     }
 
     void highlights_data()
