@@ -39,18 +39,6 @@ constexpr int timerPeriod = 100;
 // The width a form created in code starts with.
 constexpr int newFormWidth = 320;
 
-TTimerWindow::StartTimerFunction &startTimerFunction()
-{
-    static TTimerWindow::StartTimerFunction function;
-    return function;
-}
-
-ScreenSizeFunction &screenSizeFunction()
-{
-    static ScreenSizeFunction function;
-    return function;
-}
-
 // An error out of a timer message goes to the application's standard error box; the program goes on.
 void reportException(const std::exception_ptr &error)
 {
@@ -237,21 +225,10 @@ QPoint centredOver(const QRect &owner, const QSize &outer)
                   owner.top() + (owner.height() - outer.height()) / 2);
 }
 
-ScreenSizeFunction setScreenSizeFunction(ScreenSizeFunction function)
-{
-    ScreenSizeFunction previous = std::move(screenSizeFunction());
-    screenSizeFunction() = std::move(function);
-    return previous;
-}
-
-QSize screenSize()
-{
-    const ScreenSizeFunction function = screenSizeFunction();
-    if (function)
-        return function();
+talvo::Seam<QSize()> screenSize([] {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(800, 600);
-}
+});
 
 void setButtonClick(QAbstractButton *button, TNotifyEvent handler)
 {
@@ -404,18 +381,15 @@ TTimerWindow::TTimerWindow(QObject *parent) : QObject(parent) {}
 
 TTimerWindow::~TTimerWindow() = default;
 
-TTimerWindow::StartTimerFunction TTimerWindow::setStartTimerFunction(StartTimerFunction function)
-{
-    StartTimerFunction previous = std::move(startTimerFunction());
-    startTimerFunction() = std::move(function);
-    return previous;
-}
+talvo::Seam<int(QObject *receiver, int milliseconds)> TTimerWindow::startSystemTimer([](QObject *receiver,
+                                                                                        int milliseconds) {
+    return receiver->startTimer(milliseconds);
+});
 
 bool TTimerWindow::SetTimer(int id, int milliseconds)
 {
     KillTimer(id);
-    const StartTimerFunction function = startTimerFunction();
-    const int qtId = function ? function(this, milliseconds) : startTimer(milliseconds);
+    const int qtId = startSystemTimer(this, milliseconds);
     if (qtId == 0)
         return false;
     m_timers.append({id, qtId});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events.h"
+#include "seam.h"
 
 #include <QLabel>
 #include <QList>
@@ -124,10 +125,9 @@ public:
     // Called for every timer message with the timer's identifier.
     std::function<void(int id)> OnTimer;
 
-    // How a timer is obtained from the system: the function returns Qt's timer id, 0 when it refuses. Tests
-    // replace it; an empty function restores QObject::startTimer. Returns the previous function.
-    using StartTimerFunction = std::function<int(QObject *receiver, int milliseconds)>;
-    static StartTimerFunction setStartTimerFunction(StartTimerFunction function);
+    // How a timer is obtained from the system (QObject::startTimer): Qt's timer id, 0 when the system
+    // refuses. Tests replace it.
+    static talvo::Seam<int(QObject *receiver, int milliseconds)> startSystemTimer;
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -169,11 +169,8 @@ private:
 void setButtonClick(QAbstractButton *button, TNotifyEvent handler);
 TNotifyEvent buttonClick(const QAbstractButton *button);
 
-// The screen size the help window is scaled for. Tests replace it; an empty function restores the primary
-// screen's size. Returns the previous function.
-using ScreenSizeFunction = std::function<QSize()>;
-ScreenSizeFunction setScreenSizeFunction(ScreenSizeFunction function);
-QSize screenSize();
+// The screen size the help window is scaled for: the primary screen's. Tests replace it.
+extern talvo::Seam<QSize()> screenSize;
 
 // The texts the supporter builds, as pure functions of its settings.
 QString setupHelpDocument(const QString &companyName, const QString &boardName, bool series, bool multiPort,

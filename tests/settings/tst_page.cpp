@@ -9,6 +9,7 @@
 #include "page.h"
 #include "popupform.h"
 #include "radiopanel.h"
+#include "seamoverride.h"
 #include "setupsupporter.h"
 #include "template.h"
 #include "threejumper.h"
@@ -55,6 +56,11 @@ class TestPage : public QObject {
 
 private:
     std::unique_ptr<TMainForm> form;
+    testsupport::SeamOverride<QMessageBox::StandardButton(const talvo::MessageRequest &)> m_box{
+        talvo::showMessage, [](const talvo::MessageRequest &request) {
+            qWarning("unexpected message box: %s", qPrintable(request.text));
+            return QMessageBox::Ok;
+        }};
 
     void showAndPaint()
     {
@@ -68,10 +74,6 @@ private Q_SLOTS:
     void init()
     {
         talvo::setMainForm(nullptr);
-        talvo::setMessageBoxFunction([](const talvo::MessageRequest &request) {
-            qWarning("unexpected message box: %s", qPrintable(request.text));
-            return QMessageBox::Ok;
-        });
         form = settings::createMainForm();
     }
 
@@ -79,7 +81,6 @@ private Q_SLOTS:
     {
         Application::instance()->OnIdle = nullptr;
         form.reset();
-        talvo::setMessageBoxFunction(nullptr);
     }
 
     void highlights_data()
