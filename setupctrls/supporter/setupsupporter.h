@@ -1,25 +1,19 @@
 #pragma once
 
+#include "calibration.h"
 #include "events.h"
-#include "seam.h"
+#include "helpform.h"
+#include "memoforms.h"
+#include "timerwindow.h"
 
 #include <QLabel>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QPushButton>
-#include <QSize>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
-
-class QAbstractButton;
-class QPlainTextEdit;
-class QTextEdit;
-class QTimerEvent;
 
 // The system refused a resource the program needs (here: a timer).
 class EOutOfResources : public std::runtime_error {
@@ -27,161 +21,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A window of the supporter: a top-level form owned by the main window, kept above other windows, hidden
-// (never destroyed) when closed. It has a default button (Enter) and a cancel button (Escape), as dialog
-// forms do.
-class TSupporterForm : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TSupporterForm)
-
-public:
-    explicit TSupporterForm(QWidget *owner);
-    ~TSupporterForm() override;
-
-    QPushButton *defaultButton() const { return m_defaultButton; }
-    void setDefaultButton(QPushButton *button);
-    QPushButton *cancelButton() const { return m_cancelButton; }
-    void setCancelButton(QPushButton *button) { m_cancelButton = button; }
-
-    // The window opens centred over the main window the first time it is shown.
-    bool centreOnMainFormAtFirstShow() const { return m_centreOnMainForm; }
-    void setCentreOnMainFormAtFirstShow(bool value) { m_centreOnMainForm = value; }
-
-    // Makes the window visible in the user's sense: shown, brought back from minimized with its place and
-    // size, raised above the other windows and activated. A window left minimized stays "visible" to Qt.
-    void showInFront();
-
-    // Sets the client size and places the anchored children for it, also while the window is hidden.
-    void setClientSize(const QSize &size);
-    // Makes the client area the bounding box of the children, moving them so that it starts at the origin.
-    void fitToChildren();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    QPointer<QPushButton> m_defaultButton;
-    QPointer<QPushButton> m_cancelButton;
-    bool m_centreOnMainForm = false;
-    bool m_shownBefore = false;
-};
-
-class THelpForm : public TSupporterForm {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(THelpForm)
-
-public:
-    explicit THelpForm(QWidget *owner);
-    ~THelpForm() override;
-
-    QTextEdit *HelpRich = nullptr;
-    QLabel *HelpLabel = nullptr;
-    QPushButton *StartButton = nullptr;
-
-    // Hides the window and starts the guide at the first board image among the main window's controls.
-    void StartButtonClick(QObject *Sender);
-};
-
-class TTechForm : public TSupporterForm {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TTechForm)
-
-public:
-    explicit TTechForm(QWidget *owner);
-    ~TTechForm() override;
-
-    QPlainTextEdit *TechMemo = nullptr;
-    QPushButton *CloseButton = nullptr;
-};
-
-class TPCIForm : public TSupporterForm {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TPCIForm)
-
-public:
-    explicit TPCIForm(QWidget *owner);
-    ~TPCIForm() override;
-
-    QPlainTextEdit *PCIMemo = nullptr;
-    QPushButton *CloseButton = nullptr;
-};
-
-// The hidden message window that receives the supporter's timer: timers are known by the identifier the
-// owner gives them; setting a timer that runs already restarts it.
-class TTimerWindow : public QObject {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TTimerWindow)
-
-public:
-    explicit TTimerWindow(QObject *parent = nullptr);
-    ~TTimerWindow() override;
-
-    // False when the system refuses the timer.
-    bool SetTimer(int id, int milliseconds);
-    void KillTimer(int id);
-    bool isTimerActive(int id) const;
-
-    // Called for every timer message with the timer's identifier.
-    std::function<void(int id)> OnTimer;
-
-    // How a timer is obtained from the system (QObject::startTimer): Qt's timer id, 0 when the system
-    // refuses. Tests replace it.
-    static talvo::Seam<int(QObject *receiver, int milliseconds)> startSystemTimer;
-
-protected:
-    void timerEvent(QTimerEvent *event) override;
-
-private:
-    struct Timer {
-        int id;
-        int qtId;
-    };
-    QList<Timer> m_timers;
-};
-
-// A reference to the variable that holds a control: the entry always reaches the control stored there at
-// the time of use. Any pointer-to-widget variable or QPointer will do.
-class TControlRef {
-public:
-    TControlRef() = default;
-    template <typename T> TControlRef(T **variable)
-    {
-        if (variable)
-            m_get = [variable]() -> QWidget * {
-                return *variable;
-            };
-    }
-    template <typename T> TControlRef(QPointer<T> *variable)
-    {
-        if (variable)
-            m_get = [variable]() -> QWidget * {
-                return variable->data();
-            };
-    }
-    QWidget *get() const { return m_get ? m_get() : nullptr; }
-
-private:
-    std::function<QWidget *()> m_get;
-};
-
-// A button's click handler as an event slot that the calibration flow can replace.
-void setButtonClick(QAbstractButton *button, TNotifyEvent handler);
-TNotifyEvent buttonClick(const QAbstractButton *button);
-
-// The screen size the help window is scaled for: the primary screen's. Tests replace it.
-extern talvo::Seam<QSize()> screenSize;
-
-// The texts the supporter builds, as pure functions of its settings.
-QString setupHelpDocument(const QString &companyName, const QString &boardName, bool series, bool multiPort,
-                          bool cardListing);
+// The texts the supporter builds, as pure functions of its settings (the help text: setupHelpDocument).
 QString setupSupportText(const QString &companyName, const QString &callHow);
 QString setupHeaderText(const QString &boardName, bool series, bool found);
-// The help window's client size on a screen: the designed size scaled by the smaller of width / 800 and
-// height / 450, never below 1.
-QSize scaledClientSize(const QSize &client, const QSize &screen);
-// Where a window of outer size `outer` goes to stand centred over `owner` (an outer rectangle).
-QPoint centredOver(const QRect &owner, const QSize &outer);
 
 // The non-visual component that builds the guide's supporting windows once the main window exists (the
 // title label, the help, support and installed-cards windows), shows the help window shortly after, and
@@ -278,12 +120,9 @@ private:
 
     void timerMessage();
     void calibrationTick();
-    void buildHelpForm(QWidget *mainForm, const QString &boardName);
-    void buildTechForm(QWidget *mainForm);
     bool buildCardsWindow(QWidget *mainForm, const QString &boardName);
-    // The Close button under a window's memo; the window is fitted to the two.
-    QPushButton *addCloseButton(TSupporterForm *form, QPlainTextEdit *memo, int left,
-                                bool centreAfterFitting);
+    // Hides the window when its Close button is clicked.
+    void connectCloseButton(TMemoForm *form);
     void setChannelButtons(const QString &caption, const TNotifyEvent &handler);
 
     QString m_companyName;
