@@ -71,9 +71,7 @@ QString setupHeaderText(const QString &boardName, bool series, bool found)
 
 TSetupSupporter::TSetupSupporter(QObject *owner) : QObject(owner), m_timerWindow(new TTimerWindow(this))
 {
-    m_timerWindow->OnTimer = [this](int) {
-        timerMessage();
-    };
+    connect(m_timerWindow, &TTimerWindow::timeout, this, &TSetupSupporter::timerMessage);
 }
 
 TSetupSupporter::~TSetupSupporter()

@@ -1,7 +1,5 @@
 #include "timerwindow.h"
 
-#include "events.h"
-
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -45,8 +43,7 @@ void TTimerWindow::timerEvent(QTimerEvent *event)
 {
     for (const Timer &timer : std::as_const(m_timers)) {
         if (timer.qtId == event->timerId()) {
-            if (OnTimer)
-                fireEvent(OnTimer, timer.id);
+            Q_EMIT timeout(timer.id);
             return;
         }
     }

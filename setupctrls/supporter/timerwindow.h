@@ -5,8 +5,6 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
-
 class QTimerEvent;
 
 // The hidden message window that receives the supporter's timer: timers are known by the identifier the
@@ -24,12 +22,13 @@ public:
     void KillTimer(int id);
     bool isTimerActive(int id) const;
 
-    // Called for every timer message with the timer's identifier.
-    std::function<void(int id)> OnTimer;
-
     // How a timer is obtained from the system (QObject::startTimer): Qt's timer id, 0 when the system
     // refuses. Tests replace it.
     static talvo::Seam<int(QObject *receiver, int milliseconds)> startSystemTimer;
+
+Q_SIGNALS:
+    // Every timer message, with the timer's identifier.
+    void timeout(int id);
 
 protected:
     void timerEvent(QTimerEvent *event) override;

@@ -586,6 +586,22 @@ private Q_SLOTS:
         QCOMPARE(main.window->findChildren<TTechForm *>().size(), 1); // hidden, never destroyed
     }
 
+    // The ticks reach a receiver while it lives and stop reaching it when it dies.
+    void timerTicksFollowTheirReceiversLifetime()
+    {
+        TTimerWindow window;
+        QList<int> ticks;
+        auto receiver = std::make_unique<QObject>();
+        connect(&window, &TTimerWindow::timeout, receiver.get(), [&](int id) { ticks << id; });
+        QVERIFY(window.SetTimer(7, 1));
+        QTRY_VERIFY(!ticks.isEmpty());
+        QCOMPARE(ticks.first(), 7);
+        receiver.reset();
+        ticks.clear();
+        runLoop(30);
+        QVERIFY(ticks.isEmpty());
+    }
+
     void timerRefusal()
     {
         MainWindow main = makeMainWindow();
