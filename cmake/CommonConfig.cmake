@@ -20,3 +20,14 @@ target_compile_definitions(talvo_common INTERFACE
     QT_STRICT_ITERATORS
     QT_DISABLE_DEPRECATED_BEFORE=0x060400
 )
+
+# talvo_add_part(<target> <sources...>)
+# One folder of the shared controls library (setupctrls): compiled once, position-independent, with its
+# folder as include directory. Only setupctrls links a part's objects; everything else links setupctrls, so
+# that a process never holds two copies of a QObject class or of a test seam.
+function(talvo_add_part target)
+    add_library(${target} OBJECT ${ARGN})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC talvo_common)
+endfunction()

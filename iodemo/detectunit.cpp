@@ -151,46 +151,8 @@ void TDetectForm::keyPressEvent(QKeyEvent *event)
 }
 
 namespace iodemo {
-namespace {
-ModalFunction &modalFunction()
-{
-    static ModalFunction function;
-    return function;
-}
-BeepFunction &beepFunction()
-{
-    static BeepFunction function;
-    return function;
-}
-} // namespace
 
-int showModal(QDialog &dialog)
-{
-    const ModalFunction function = modalFunction();
-    return function ? function(dialog) : dialog.exec();
-}
-
-ModalFunction setModalFunction(ModalFunction function)
-{
-    ModalFunction previous = std::move(modalFunction());
-    modalFunction() = std::move(function);
-    return previous;
-}
-
-void beep()
-{
-    const BeepFunction function = beepFunction();
-    if (function)
-        function();
-    else
-        QApplication::beep();
-}
-
-BeepFunction setBeepFunction(BeepFunction function)
-{
-    BeepFunction previous = std::move(beepFunction());
-    beepFunction() = std::move(function);
-    return previous;
-}
+talvo::Seam<int(QDialog &dialog)> showModal([](QDialog &dialog) { return dialog.exec(); });
+talvo::Seam<void()> beep([] { QApplication::beep(); });
 
 } // namespace iodemo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "seam.h"
+
 #include <QDialog>
 
 #include <array>
@@ -41,15 +43,10 @@ protected:
 
 namespace iodemo {
 
-// Shows a dialog modally and returns its result. Tests replace the function so that nothing blocks.
-using ModalFunction = std::function<int(QDialog &dialog)>;
-int showModal(QDialog &dialog);
-// Replaces the function behind showModal (empty: QDialog::exec); returns the previous one.
-ModalFunction setModalFunction(ModalFunction function);
+// Shows a dialog modally and returns its result. Tests replace it so that nothing blocks.
+extern talvo::Seam<int(QDialog &dialog)> showModal;
 
-// The system beep; replaceable for tests. Returns the previous function (empty: QApplication::beep).
-using BeepFunction = std::function<void()>;
-void beep();
-BeepFunction setBeepFunction(BeepFunction function);
+// The system beep; replaceable for tests.
+extern talvo::Seam<void()> beep;
 
 } // namespace iodemo

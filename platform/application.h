@@ -27,7 +27,7 @@ public:
     TIdleEvent OnIdle;
 
     // The standard error box for an exception caught at the event loop: a critical message box with the
-    // exception's text, through the replaceable message box function (talvo::setMessageBoxFunction).
+    // exception's text, through the replaceable message box (talvo::showMessage).
     void showException(const std::exception_ptr &error);
     void showException(const std::exception &error);
 

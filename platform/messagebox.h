@@ -1,9 +1,9 @@
 #pragma once
 
+#include "seam.h"
 #include <QMessageBox>
-#include <QString>
 
-#include <functional>
+#include <QString>
 
 namespace talvo {
 
@@ -18,17 +18,11 @@ struct MessageRequest {
     bool stayOnTop = false; // brought to the foreground and kept above other windows
 };
 
-using MessageBoxFunction = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
-
-// Shows the box modally and returns the button that closed it (Escape or the close box give the
-// escape button's value, or NoButton when there is none).
-QMessageBox::StandardButton showMessage(const MessageRequest &request);
-
-// Replaces the function behind showMessage; an empty function restores the real message box.
-// Returns the previous function (empty when it was the real one).
-MessageBoxFunction setMessageBoxFunction(MessageBoxFunction function);
-
 // The real, modal QMessageBox.
 QMessageBox::StandardButton execMessageBox(const MessageRequest &request);
+
+// Shows the box modally and returns the button that closed it (Escape or the close box give the
+// escape button's value, or NoButton when there is none). Tests replace it with a script.
+extern Seam<QMessageBox::StandardButton(const MessageRequest &)> showMessage;
 
 } // namespace talvo

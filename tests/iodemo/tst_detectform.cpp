@@ -1,6 +1,7 @@
 #include "application.h"
 #include "detectunit.h"
 #include "orvusbrecorder.h"
+#include "seamoverride.h"
 
 #include <QLayout>
 #include <QListWidget>
@@ -46,10 +47,7 @@ private Q_SLOTS:
     {
         recorder::reset();
         m_beeps = 0;
-        iodemo::setBeepFunction([this] { ++m_beeps; });
     }
-
-    void cleanup() { iodemo::setBeepFunction(nullptr); }
 
     void dialogIsLaidOutAsDesigned()
     {
@@ -233,6 +231,9 @@ private Q_SLOTS:
 
 private:
     int m_beeps = 0;
+    testsupport::SeamOverride<void()> m_beep{iodemo::beep, [this] {
+                                                 ++m_beeps;
+                                             }};
 };
 
 int main(int argc, char **argv)

@@ -4,6 +4,7 @@
 #include "levelpictures.h"
 #include "mainunit.h"
 #include "orvusbrecorder.h"
+#include "seamoverride.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -86,6 +87,11 @@ class TestMainForm : public QObject {
     Q_OBJECT
 
 private:
+    testsupport::SeamOverride<int(QDialog &)> m_noDialog{iodemo::showModal, [](QDialog &) {
+                                                             qWarning("unexpected dialog");
+                                                             return int(QDialog::Rejected);
+                                                         }};
+
     // Starts the window on the reserved index; the poll timer is stopped so that the test ticks it.
     std::unique_ptr<TMainForm> startForm()
     {
@@ -96,16 +102,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        recorder::reset();
-        iodemo::setModalFunction([](QDialog &) {
-            qWarning("unexpected dialog");
-            return int(QDialog::Rejected);
-        });
-    }
-
-    void cleanup() { iodemo::setModalFunction(nullptr); }
+    void init() { recorder::reset(); }
 
     void levelPicturesArePaintedAsDesigned_data()
     {
@@ -365,7 +362,7 @@ private Q_SLOTS:
         QPointer<QDialog> shown;
         QWidget *owner = nullptr;
         bool mainWindowVisible = true;
-        iodemo::setModalFunction([&](QDialog &dialog) {
+        testsupport::SeamOverride dialogScript(iodemo::showModal, [&](QDialog &dialog) {
             shown = &dialog;
             owner = dialog.parentWidget();
             mainWindowVisible = owner && owner->isVisible();

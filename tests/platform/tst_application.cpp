@@ -1,6 +1,7 @@
 #include "application.h"
 #include "eventloop.h"
 #include "messagebox.h"
+#include "seamoverride.h"
 
 #include <QEventLoop>
 #include <QTest>
@@ -31,20 +32,9 @@ class TestApplication : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_messages.clear();
-        talvo::setMessageBoxFunction([this](const talvo::MessageRequest &request) {
-            m_messages << request;
-            return QMessageBox::Ok;
-        });
-    }
+    void init() { m_messages.clear(); }
 
-    void cleanup()
-    {
-        Application::instance()->OnIdle = nullptr;
-        talvo::setMessageBoxFunction(nullptr);
-    }
+    void cleanup() { Application::instance()->OnIdle = nullptr; }
 
     void idleRunsOnlyOnceTheQueueIsEmpty()
     {
@@ -160,6 +150,11 @@ private Q_SLOTS:
 
 private:
     QList<talvo::MessageRequest> m_messages;
+    testsupport::SeamOverride<QMessageBox::StandardButton(const talvo::MessageRequest &)> m_box{
+        talvo::showMessage, [this](const talvo::MessageRequest &request) {
+            m_messages << request;
+            return QMessageBox::Ok;
+        }};
 };
 
 int main(int argc, char **argv)

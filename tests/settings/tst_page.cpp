@@ -10,6 +10,7 @@
 #include "picture.h"
 #include "popupform.h"
 #include "radiopanel.h"
+#include "seamoverride.h"
 #include "setupsupporter.h"
 #include "template.h"
 #include "threejumper.h"
@@ -56,6 +57,11 @@ class TestPage : public QObject {
 
 private:
     std::unique_ptr<TMainForm> form;
+    testsupport::SeamOverride<QMessageBox::StandardButton(const talvo::MessageRequest &)> m_box{
+        talvo::showMessage, [](const talvo::MessageRequest &request) {
+            qWarning("unexpected message box: %s", qPrintable(request.text));
+            return QMessageBox::Ok;
+        }};
 
     void showAndPaint()
     {
@@ -69,10 +75,6 @@ private Q_SLOTS:
     void init()
     {
         talvo::setMainForm(nullptr);
-        talvo::setMessageBoxFunction([](const talvo::MessageRequest &request) {
-            qWarning("unexpected message box: %s", qPrintable(request.text));
-            return QMessageBox::Ok;
-        });
         form = settings::createMainForm();
     }
 
@@ -80,7 +82,6 @@ private Q_SLOTS:
     {
         Application::instance()->OnIdle = nullptr;
         form.reset();
-        talvo::setMessageBoxFunction(nullptr);
     }
 
     // The photograph is compiled in, but a broken one must still leave a working guide: the standard error

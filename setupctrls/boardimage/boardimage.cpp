@@ -29,17 +29,11 @@ TBoardImage::TBoardImage(QWidget *parent) : QWidget(parent)
     setPalette(pal);
 
     m_picture = new TPicture(this);
-    m_picture->OnChange = [this] {
-        HandlePictureChange();
-    };
+    connect(m_picture, &TPicture::changed, this, &TBoardImage::HandlePictureChange);
     resize(105, 105);
 }
 
-TBoardImage::~TBoardImage()
-{
-    // The picture goes with the image; its change notification must not reach a half-destroyed image.
-    m_picture->OnChange = nullptr;
-}
+TBoardImage::~TBoardImage() = default;
 
 void TBoardImage::setFirst(TBoardHighlight *first)
 {

@@ -162,9 +162,7 @@ private Q_SLOTS:
         TPicture picture;
         picture.loadJpeg(settings::boardPhotograph());
         int changes = 0;
-        picture.OnChange = [&] {
-            ++changes;
-        };
+        QObject::connect(&picture, &TPicture::changed, &picture, [&] { ++changes; });
         QVERIFY_THROWS_EXCEPTION(talvo::JpegError, picture.loadJpeg(QByteArray("broken")));
         QCOMPARE(changes, 0);
         QCOMPARE(picture.width(), 600);

@@ -278,6 +278,18 @@ private Q_SLOTS:
         QCOMPARE(image.size(), QSize(30, 20));
     }
 
+    // The picture's change notice is wired to the image as its receiver: once the image is gone, a
+    // picture that lives on no longer reaches it.
+    void pictureOutlivingItsImageNoLongerReachesIt()
+    {
+        auto image = std::make_unique<TBoardImage>();
+        std::unique_ptr<TPicture> picture(image->Picture());
+        picture->setParent(nullptr);
+        image.reset();
+        picture->setImage(solid(QSize(30, 20), Qt::green));
+        QCOMPARE(picture->width(), 30);
+    }
+
     void canAutoSize_data()
     {
         QTest::addColumn<bool>("designing");

@@ -5,6 +5,7 @@
 #include "mainform.h"
 #include "messagebox.h"
 #include "recordinghighlight.h"
+#include "seamoverride.h"
 #include "setupsupporter.h"
 
 #include <QEventLoop>
@@ -122,22 +123,12 @@ private Q_SLOTS:
     {
         m_messages.clear();
         m_answers.clear();
-        talvo::setMessageBoxFunction([this](const talvo::MessageRequest &request) {
-            m_messages << request;
-            if (m_duringMessage)
-                m_duringMessage(request);
-            return m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
-        });
-        setScreenSizeFunction([] { return QSize(800, 600); });
         qunsetenv("ORVWDM_SIM_CARDS");
     }
 
     void cleanup()
     {
         Application::instance()->OnIdle = nullptr;
-        talvo::setMessageBoxFunction(nullptr);
-        setScreenSizeFunction(nullptr);
-        TTimerWindow::setStartTimerFunction(nullptr);
         m_duringMessage = nullptr;
         talvo::setMainForm(nullptr);
     }
@@ -432,7 +423,7 @@ private Q_SLOTS:
         QFETCH(QSize, client);
         QCOMPARE(scaledClientSize(QSize(305, 138), screen), client);
 
-        setScreenSizeFunction([screen] { return screen; });
+        testsupport::SeamOverride screenOverride(screenSize, [screen] { return screen; });
         MainWindow main = makeMainWindow();
         TSetupSupporter supporter(main.window.get());
         supporter.BuildWindows();
@@ -595,11 +586,27 @@ private Q_SLOTS:
         QCOMPARE(main.window->findChildren<TTechForm *>().size(), 1); // hidden, never destroyed
     }
 
+    // The ticks reach a receiver while it lives and stop reaching it when it dies.
+    void timerTicksFollowTheirReceiversLifetime()
+    {
+        TTimerWindow window;
+        QList<int> ticks;
+        auto receiver = std::make_unique<QObject>();
+        connect(&window, &TTimerWindow::timeout, receiver.get(), [&](int id) { ticks << id; });
+        QVERIFY(window.SetTimer(7, 1));
+        QTRY_VERIFY(!ticks.isEmpty());
+        QCOMPARE(ticks.first(), 7);
+        receiver.reset();
+        ticks.clear();
+        runLoop(30);
+        QVERIFY(ticks.isEmpty());
+    }
+
     void timerRefusal()
     {
         MainWindow main = makeMainWindow();
         TSetupSupporter supporter(main.window.get());
-        TTimerWindow::setStartTimerFunction([](QObject *, int) { return 0; });
+        testsupport::SeamOverride refuse(TTimerWindow::startSystemTimer, [](QObject *, int) { return 0; });
         try {
             supporter.BuildWindows();
             QFAIL("no error");
@@ -617,7 +624,7 @@ private Q_SLOTS:
         MainWindow main = makeMainWindow();
         main.window->show();
         TSetupSupporter supporter(main.window.get());
-        TTimerWindow::setStartTimerFunction([](QObject *, int) { return 0; });
+        testsupport::SeamOverride refuse(TTimerWindow::startSystemTimer, [](QObject *, int) { return 0; });
         Application::instance()->OnIdle = [&](QObject *sender, bool &done) {
             supporter.ApplicationIdle(sender, done);
         };
@@ -864,10 +871,12 @@ private Q_SLOTS:
     {
         Fixture f;
         f.supporter.SetCalibrating(true);
-        TTimerWindow::setStartTimerFunction([](QObject *, int) { return 0; });
-        QVERIFY_THROWS_EXCEPTION(EOutOfResources, f.supporter.setOnBeginCalib([](QObject *) {}));
-        QVERIFY(!f.supporter.TimerWindow()->isTimerActive(1));
-        TTimerWindow::setStartTimerFunction(nullptr);
+        {
+            testsupport::SeamOverride refuse(TTimerWindow::startSystemTimer,
+                                             [](QObject *, int) { return 0; });
+            QVERIFY_THROWS_EXCEPTION(EOutOfResources, f.supporter.setOnBeginCalib([](QObject *) {}));
+            QVERIFY(!f.supporter.TimerWindow()->isTimerActive(1));
+        }
         f.supporter.setOnBeginCalib(nullptr);
         QVERIFY(f.supporter.TimerWindow()->isTimerActive(1));
     }
@@ -918,6 +927,16 @@ private:
     QList<talvo::MessageRequest> m_messages;
     QList<QMessageBox::StandardButton> m_answers;
     std::function<void(const talvo::MessageRequest &)> m_duringMessage;
+    testsupport::SeamOverride<QMessageBox::StandardButton(const talvo::MessageRequest &)> m_box{
+        talvo::showMessage, [this](const talvo::MessageRequest &request) {
+            m_messages << request;
+            if (m_duringMessage)
+                m_duringMessage(request);
+            return m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
+        }};
+    testsupport::SeamOverride<QSize()> m_screen{screenSize, [] {
+                                                    return QSize(800, 600);
+                                                }};
 };
 
 int main(int argc, char **argv)

@@ -4,8 +4,6 @@
 #include <QImage>
 #include <QObject>
 
-#include <functional>
-
 class QPainter;
 class QRect;
 
@@ -40,12 +38,11 @@ public:
     // Draws the graphic scaled into the rectangle.
     void draw(QPainter &painter, const QRect &target) const;
 
-    // Called after every change of the graphic.
-    std::function<void()> OnChange;
-
-private:
+Q_SIGNALS:
+    // After every change of the graphic.
     void changed();
 
+private:
     QImage m_image;
     QByteArray m_stream;
     bool m_transparent = false;

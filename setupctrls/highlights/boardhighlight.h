@@ -5,11 +5,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMenuBar>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QMenuBar;
 class TPopupForm;
 class TRadioPanel;
 

@@ -1,6 +1,5 @@
 #include "picture.h"
 
-#include "events.h"
 #include "jpegdecoder.h"
 
 #include <QPainter>
@@ -14,21 +13,21 @@ void TPicture::loadJpeg(const QByteArray &stream)
     QImage image = talvo::decodeJpeg(stream);
     m_image = std::move(image);
     m_stream = stream;
-    changed();
+    Q_EMIT changed();
 }
 
 void TPicture::setImage(const QImage &image)
 {
     m_image = image;
     m_stream.clear();
-    changed();
+    Q_EMIT changed();
 }
 
 void TPicture::clear()
 {
     m_image = QImage();
     m_stream.clear();
-    changed();
+    Q_EMIT changed();
 }
 
 void TPicture::assign(const TPicture &other)
@@ -38,7 +37,7 @@ void TPicture::assign(const TPicture &other)
     m_image = other.m_image;
     m_stream = other.m_stream;
     m_transparent = other.m_transparent;
-    changed();
+    Q_EMIT changed();
 }
 
 void TPicture::draw(QPainter &painter, const QRect &target) const
@@ -53,10 +52,4 @@ void TPicture::draw(QPainter &painter, const QRect &target) const
         painter.drawImage(target, m_image);
         painter.restore();
     }
-}
-
-void TPicture::changed()
-{
-    if (OnChange)
-        fireEvent(OnChange);
 }

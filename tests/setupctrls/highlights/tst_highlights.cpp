@@ -7,6 +7,7 @@
 #include "popupform.h"
 #include "radiopanel.h"
 #include "ringblend.h"
+#include "seamoverride.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -1112,9 +1113,12 @@ private Q_SLOTS:
         auto *led =
             page.highlight(QStringLiteral("Led"), QRect(110, 10, 40, 30), htOptions, QStringLiteral("LED"));
         int boxes = 0;
-        talvo::setMessageBoxFunction([&](const talvo::MessageRequest &) {
+        QString text;
+        QMessageBox::StandardButton answer = QMessageBox::Ok;
+        testsupport::SeamOverride box(talvo::showMessage, [&](const talvo::MessageRequest &request) {
             ++boxes;
-            return QMessageBox::Ok;
+            text = request.text;
+            return answer;
         });
         usb->setRadioPanel(panel);
         mini->setRadioPanel(panel); // the same group may share it
@@ -1129,11 +1133,7 @@ private Q_SLOTS:
 
         // While a page is edited, the refusal is reported and the group is offered the panel.
         page.window.setProperty("designMode", true);
-        QString text;
-        talvo::setMessageBoxFunction([&](const talvo::MessageRequest &request) {
-            text = request.text;
-            return QMessageBox::Yes;
-        });
+        answer = QMessageBox::Yes;
         led->setRadioPanel(panel);
         QCOMPARE(text, QStringLiteral("USBPanel has already been assigned to USB."));
         TRadioPanel *other = page.panel(QStringLiteral("OtherPanel"), QRect(450, 260, 160, 50));
@@ -1143,7 +1143,6 @@ private Q_SLOTS:
         QCOMPARE(text,
                  QStringLiteral("USB's RadioPanel property changed. Synchronize linked component Mini?"));
         QCOMPARE(mini->RadioPanel(), other);
-        talvo::setMessageBoxFunction({});
     }
 
     void finalAnchorsApplyOnlyInThePopup()
