@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         form.reset();
         QStringList boxes;
-        talvo::setMessageBoxFunction([&](const talvo::MessageRequest &request) {
+        const testsupport::SeamOverride box(talvo::showMessage, [&](const talvo::MessageRequest &request) {
             boxes << (request.icon == QMessageBox::Critical ? request.text : QStringLiteral("not critical"));
             return QMessageBox::Ok;
         });
