@@ -1,5 +1,7 @@
 #include "threejumper.h"
 
+#include "exactclass.h"
+#include "radiopanel.h"
 #include "syscolors.h"
 #include "vclmath.h"
 
@@ -7,7 +9,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -184,7 +185,7 @@ void TThreeJumper::setAllowOpen(bool value)
 QColor TThreeJumper::backgroundColor() const
 {
     const QWidget *parent = parentWidget();
-    if (parent && std::strcmp(parent->metaObject()->className(), "TRadioPanel") == 0)
+    if (talvo::isExactly<TRadioPanel>(parent))
         return parent->palette().color(QPalette::Window);
     return talvo::buttonFaceColor();
 }

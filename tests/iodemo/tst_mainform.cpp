@@ -4,6 +4,7 @@
 #include "levelpictures.h"
 #include "mainunit.h"
 #include "orvusbrecorder.h"
+#include "tag.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -182,7 +183,7 @@ private Q_SLOTS:
             QCOMPARE(button->focusPolicy(), Qt::NoFocus);
         }
         if (tag >= 0)
-            QCOMPARE(widget->property("Tag").toInt(), tag);
+            QCOMPARE(widget->property(talvo::tagProperty).toInt(), tag);
     }
 
     void windowIsSetUpAtStart()
