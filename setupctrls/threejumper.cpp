@@ -5,7 +5,6 @@
 #include "syscolors.h"
 #include "vclmath.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTransform>
 

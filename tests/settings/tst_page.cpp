@@ -16,7 +16,6 @@
 #include "threejumper.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,7 +25,6 @@
 #include <QStringBuilder>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
