@@ -14,7 +14,7 @@ sources='^'"$PWD"'/(platform|setupctrls|settings|iodemo|driver|sim|tests|bench|t
 
 echo "== clang-tidy"
 run-clang-tidy -quiet -p "$build" -j "$jobs" "$sources" >"$build/clang-tidy.out" 2>&1 || status=1
-grep -E 'warning:|error:' "$build/clang-tidy.out" | sort -u || true
+sed "s/\x1b\[[0-9;]*m//g" "$build/clang-tidy.out" | grep -E "warning:|error:" | sort -u || true
 
 echo "== unused includes (include-what-you-use)"
 iwyu_tool -p "$build" -j "$jobs" -- -Xiwyu --mapping_file=/usr/share/include-what-you-use/qt5_11.imp \
