@@ -7,6 +7,7 @@
 #include "levelpictures.h"
 #include "mainform.h"
 #include "orvusb.h"
+#include "tag.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -98,9 +99,9 @@ TMainForm::TMainForm() : QWidget(nullptr)
     }
 
     OutButtonA = makeToggleButton(client, "OutButtonA", QStringLiteral("Output"), QRect(8, 96, 193, 25));
-    OutButtonA->setProperty("Tag", 0);
+    OutButtonA->setProperty(talvo::tagProperty, 0);
     OutButtonB = makeToggleButton(client, "OutButtonB", QStringLiteral("Output"), QRect(208, 96, 193, 25));
-    OutButtonB->setProperty("Tag", 1);
+    OutButtonB->setProperty(talvo::tagProperty, 1);
     TristateButton =
         makeToggleButton(client, "TristateButton", QStringLiteral("Tristate DIO"), QRect(8, 128, 393, 25));
     connect(OutButtonA, &QToolButton::clicked, this, [this] { OutButtonClick(OutButtonA); });
@@ -199,7 +200,7 @@ void TMainForm::ReadTimeTimer(QObject *)
 
 void TMainForm::LevelImageClick(QObject *sender)
 {
-    const int line = sender->property("Tag").toInt();
+    const int line = sender->property(talvo::tagProperty).toInt();
     LineData ^= 1u << line;
     DIO_Write1(DeviceIndex, static_cast<std::uint32_t>(line),
                (LineData & (1u << line)) ? ORVUSB_TRUE : ORVUSB_FALSE);
@@ -209,7 +210,7 @@ void TMainForm::LevelImageClick(QObject *sender)
 void TMainForm::OutButtonClick(QObject *sender)
 {
     std::uint8_t mask = directionMask();
-    const int port = sender->property("Tag").toInt();
+    const int port = sender->property(talvo::tagProperty).toInt();
     LineData |= 0xFFu << (8 * port);
     DIO_Configure(DeviceIndex, tristateFlag(), &mask, &LineData);
     RepaintAll = true;

@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev libgl-dev libjpeg-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils wmctrl imagemagick
     fonts-wine fonts-dejavu-core
+    clang-tidy iwyu
 )
 missing=()
 for p in "${packages[@]}"; do

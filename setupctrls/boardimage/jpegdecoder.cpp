@@ -160,7 +160,7 @@ bool decodeInto(Decoder &d, QImage *image)
 QImage decodeJpeg(const QByteArray &stream)
 {
     QImage image;
-    Decoder decoder;
+    Decoder decoder{};
     std::memset(&decoder, 0, sizeof decoder);
     decoder.source.data = reinterpret_cast<const JOCTET *>(stream.constData());
     decoder.source.size = static_cast<std::size_t>(stream.size());

@@ -2,6 +2,7 @@
 
 #include "boardimage.h"
 #include "designmode.h"
+#include "exactclass.h"
 #include "menuentries.h"
 #include "messagebox.h"
 #include "popupform.h"
@@ -15,14 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <cstring>
-
 namespace {
-
-bool isExactly(const QObject *object, const char *className)
-{
-    return object && std::strcmp(object->metaObject()->className(), className) == 0;
-}
 
 bool isAsciiLetterOrUnderscore(QChar c)
 {
@@ -131,7 +125,7 @@ void TBoardHighlight::setRadioPanel(TRadioPanel *panel)
         // One panel serves one group: a highlight of another group that already shows it keeps it.
         const QObjectList children = parent->children();
         for (QObject *child : children) {
-            if (child == this || !isExactly(child, "TBoardHighlight"))
+            if (child == this || !talvo::isExactly<TBoardHighlight>(child))
                 continue;
             auto *other = static_cast<TBoardHighlight *>(child);
             if (other->m_radioPanel != panel)
@@ -172,14 +166,14 @@ void TBoardHighlight::setRadioPanel(TRadioPanel *panel)
 
 bool TBoardHighlight::parentIsBoardImage() const
 {
-    return isExactly(parent(), "TBoardImage");
+    return talvo::isExactly<TBoardImage>(parent());
 }
 
 bool TBoardHighlight::isLinkedTo(const TBoardHighlight *other) const
 {
     if (other == this)
         return true;
-    return other && isExactly(other, "TBoardHighlight") && isExactly(this, "TBoardHighlight") &&
+    return other && talvo::isExactly<TBoardHighlight>(other) && talvo::isExactly<TBoardHighlight>(this) &&
            other->parent() == parent() && parentIsBoardImage() && other->m_title == m_title &&
            other->m_highlightType == m_highlightType;
 }
@@ -193,7 +187,7 @@ QList<TBoardHighlight *> TBoardHighlight::linkedHighlights()
     for (QObject *child : children) {
         if (child == this) {
             group << this;
-        } else if (isExactly(child, "TBoardHighlight")) {
+        } else if (talvo::isExactly<TBoardHighlight>(child)) {
             auto *other = static_cast<TBoardHighlight *>(child);
             if (isLinkedTo(other))
                 group << other;
@@ -361,7 +355,7 @@ void TBoardHighlight::SetPopupActive(bool Value, bool Propagate)
     qsizetype i = 0;
     while (i < end) {
         QObject *child = image->children().at(i);
-        if (child != this && isExactly(child, "TBoardHighlight") &&
+        if (child != this && talvo::isExactly<TBoardHighlight>(child) &&
             isLinkedTo(static_cast<TBoardHighlight *>(child))) {
             static_cast<TBoardHighlight *>(child)->SetPopupActive(Value, false);
             --end;

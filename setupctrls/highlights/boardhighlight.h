@@ -20,9 +20,9 @@ enum THighlightType : quint8 { htOptions = 0, htSettings = 1, htCalibration = 2 
 // Colour and ring strengths of a highlight type.
 struct HighlightLook {
     QColor tint;
-    float restWeight;
-    float litWeight;
-    float brightWeight;
+    float restWeight = 0.0f;
+    float litWeight = 0.0f;
+    float brightWeight = 0.0f;
 };
 HighlightLook highlightLook(THighlightType type);
 

@@ -3,7 +3,9 @@
 #include "anchors.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
+#include "exactclass.h"
 #include "radiopanel.h"
+#include "tag.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,8 +16,6 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QWindow>
-
-#include <cstring>
 
 namespace talvo {
 
@@ -128,7 +128,7 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
         m_placement.parentHeight = parent->height();
         if (const QWidget *area = parent->isWindow() ? nullptr : parent->parentWidget())
             m_placement.origin = area->mapToGlobal(QPoint(0, 0));
-        if (std::strcmp(parent->metaObject()->className(), "TBoardImage") == 0) {
+        if (talvo::isExactly<TBoardImage>(parent)) {
             const auto *image = static_cast<const TBoardImage *>(parent);
             m_placement.design = QPoint(image->DesignLeft(), image->DesignTop());
         }

@@ -19,7 +19,6 @@ namespace talvo {
 
 // A window's tag: a number the program attaches to a window, kept in the dynamic property "Tag". A window
 // without the property has tag 0. A popup window's tag is the ordinal of its highlight's type.
-inline constexpr char tagProperty[] = "Tag";
 int windowTag(const QWidget *window);
 void setWindowTag(QWidget *window, int tag);
 

@@ -37,7 +37,7 @@ struct RingSetup {
 
 RingSetup ringSetup(int width, int height, QColor color)
 {
-    RingSetup r;
+    RingSetup r{};
     r.a = width - 1;
     r.b = height - 1;
     r.fx = 2.0f / static_cast<float>(r.a);

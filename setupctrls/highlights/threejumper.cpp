@@ -1,13 +1,14 @@
 #include "threejumper.h"
 
+#include "exactclass.h"
+#include "radiopanel.h"
 #include "syscolors.h"
 #include "vclmath.h"
 
-#include <QMouseEvent>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -51,35 +52,17 @@ JumperGeometry jumperGeometry(int fw, int fh)
 QImage turnJumperImage(const QImage &frame, TOrientationType orientation)
 {
     const QImage source = frame.convertToFormat(QImage::Format_RGB32);
-    const int fw = source.width();
-    const int fh = source.height();
-    const bool vertical = orientation == otLeft || orientation == otRight;
-    QImage view(vertical ? fh : fw, vertical ? fw : fh, QImage::Format_RGB32);
-    for (int y = 0; y < fh; ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        for (int x = 0; x < fw; ++x) {
-            int vx = x;
-            int vy = y;
-            switch (orientation) {
-            case otUp:
-                break;
-            case otDown:
-                vx = fw - 1 - x;
-                vy = fh - 1 - y;
-                break;
-            case otLeft:
-                vx = y;
-                vy = fw - 1 - x;
-                break;
-            case otRight:
-                vx = fh - 1 - y;
-                vy = x;
-                break;
-            }
-            reinterpret_cast<QRgb *>(view.scanLine(vy))[vx] = row[x];
-        }
+    switch (orientation) {
+    case otUp:
+        break;
+    case otDown:
+        return source.mirrored(true, true);
+    case otLeft:
+        return source.transformed(QTransform().rotate(270));
+    case otRight:
+        return source.transformed(QTransform().rotate(90));
     }
-    return view;
+    return source;
 }
 
 QImage drawJumperFrame(int fw, int fh, TJumperState state, const QColor &background, const QColor &base,
@@ -184,7 +167,7 @@ void TThreeJumper::setAllowOpen(bool value)
 QColor TThreeJumper::backgroundColor() const
 {
     const QWidget *parent = parentWidget();
-    if (parent && std::strcmp(parent->metaObject()->className(), "TRadioPanel") == 0)
+    if (talvo::isExactly<TRadioPanel>(parent))
         return parent->palette().color(QPalette::Window);
     return talvo::buttonFaceColor();
 }

@@ -5,6 +5,7 @@
 #include "mainunit.h"
 #include "orvusbrecorder.h"
 #include "seamoverride.h"
+#include "tag.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -179,7 +180,7 @@ private Q_SLOTS:
             QCOMPARE(button->focusPolicy(), Qt::NoFocus);
         }
         if (tag >= 0)
-            QCOMPARE(widget->property("Tag").toInt(), tag);
+            QCOMPARE(widget->property(talvo::tagProperty).toInt(), tag);
     }
 
     void windowIsSetUpAtStart()

@@ -92,9 +92,9 @@ private Q_SLOTS:
         // The toolkit turns the second press of a double click into a double-click event.
         const MouseStep doublePress{QEvent::MouseButtonDblClick, Qt::LeftButton, inside};
         const struct {
-            const char *name;
+            const char *name = nullptr;
             Gesture gesture;
-            int clicks;
+            int clicks = 0;
         } gestures[] = {
             {"click", {press, release}, 1},
             {"double click", {press, release, doublePress, release}, 1},

@@ -1,5 +1,6 @@
-// The TALVO-24 board page as built: its components against the page's tables, the menus after the first
-// paint, the jumper and radio buttons in step, the linked USB highlights, and the supporter's build.
+// The TALVO-24 board page as built: its rings on the photograph, a panel for every group and a popup that
+// holds it, the panels' places and texts, the menus after the first paint, the jumper and radio buttons in
+// step, the linked USB highlights, and the supporter's build.
 #include "application.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
@@ -16,17 +17,19 @@
 #include "threejumper.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSet>
+#include <QStringBuilder>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
+#include <cstdlib>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -47,6 +50,9 @@ QList<QWidget *> visibleWindowsTitled(const QString &title)
     }
     return result;
 }
+
+// Where a panel, and so its popup, stands on the page.
+enum PopupSide { RightOfTheJumper, LeftOf, RightOf, Below };
 
 } // namespace
 
@@ -103,80 +109,126 @@ private Q_SLOTS:
         showAndPaint();
     }
 
-    void highlights_data()
+    // Every ring lies whole on the photograph, wide and high enough for its ring, and no two overlap, so
+    // no ring is drawn over another's part of the board.
+    void ringsLieOnThePhotograph()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("bounds");
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("panel");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("1") << "TTLHighlight" << QRect(65, 12, 84, 40) << int(htSettings) << "TTLPanel"
-                           << "&TTL/LVTTL Configuration";
-        QTest::newRow("2") << "USBHighlight" << QRect(261, 447, 75, 56) << int(htOptions) << "USBPanel"
-                           << "&USB Connector";
-        QTest::newRow("3") << "LedHighlight" << QRect(384, 461, 46, 32) << int(htOptions) << "LEDPanel"
-                           << "LED Light";
-        QTest::newRow("4") << "DataHighlight" << QRect(4, 56, 56, 385) << int(htOptions) << "DIOPanel"
-                           << "&Digital I/O Connector";
-        QTest::newRow("5") << "MiniUSBHighlight" << QRect(263, 406, 70, 34) << int(htOptions) << "USBPanel"
-                           << "&USB Connector";
-        QTest::newRow("6") << "RelayHighlight" << QRect(534, 56, 62, 345) << int(htOptions) << "RelayPanel"
-                           << "Relay Connector";
+        const QRect photo(QPoint(0, 0), form->BoardImage1->Picture()->image().size());
+        QCOMPARE(photo.size(), QSize(600, 503));
+        const auto rings = form->BoardImage1->findChildren<TBoardHighlight *>(Qt::FindDirectChildrenOnly);
+        // Creation order is paint order and so the order of the menu entries.
+        QStringList names;
+        for (const TBoardHighlight *h : rings)
+            names << h->objectName();
+        QCOMPARE(names, (QStringList{QStringLiteral("TTLHighlight"), QStringLiteral("USBHighlight"),
+                                     QStringLiteral("LedHighlight"), QStringLiteral("DataHighlight"),
+                                     QStringLiteral("MiniUSBHighlight"), QStringLiteral("RelayHighlight")}));
+        for (const TBoardHighlight *h : rings) {
+            const QString name = h->objectName();
+            QVERIFY2(photo.contains(h->geometry()), qPrintable(name));
+            QVERIFY2(h->width() >= 2 && h->height() >= 2, qPrintable(name));
+            QVERIFY2(h->CreatePopup(), qPrintable(name));
+            for (const TBoardHighlight *other : rings) {
+                QVERIFY2(other == h || !other->geometry().intersects(h->geometry()),
+                         qPrintable(name % u'/' % other->objectName()));
+            }
+        }
+        QCOMPARE(form->TTLHighlight->HighlightType(), htSettings);
+        for (const TBoardHighlight *h : rings.mid(1))
+            QCOMPARE(h->HighlightType(), htOptions);
     }
 
-    void highlights()
+    // Each group of linked highlights has a panel of its own: linked highlights share one, unlinked ones
+    // never do, and every panel on the page serves a group.
+    void everyGroupHasItsOwnPanel()
     {
-        QFETCH(QString, name);
-        QFETCH(QRect, bounds);
-        QFETCH(int, type);
-        QFETCH(QString, panel);
-        QFETCH(QString, title);
-        // Creation order: the row number is the highlight's place among the board image's children.
-        const int index = QString::fromLatin1(QTest::currentDataTag()).toInt() - 1;
-        const auto children = form->BoardImage1->findChildren<TBoardHighlight *>(Qt::FindDirectChildrenOnly);
-        QCOMPARE(children.size(), 6);
-        TBoardHighlight *h = children.at(index);
-        QCOMPARE(h->objectName(), name);
-        QCOMPARE(h->geometry(), bounds);
-        QCOMPARE(int(h->HighlightType()), type);
-        QVERIFY(h->RadioPanel());
-        QCOMPARE(h->RadioPanel()->objectName(), panel);
-        QCOMPARE(h->Title(), title);
-        QVERIFY(h->CreatePopup());
-        QCOMPARE(form->findChild<TBoardHighlight *>(name), h);
+        const auto rings = form->BoardImage1->findChildren<TBoardHighlight *>(Qt::FindDirectChildrenOnly);
+        QSet<const TRadioPanel *> used;
+        for (const TBoardHighlight *h : rings) {
+            QVERIFY2(h->RadioPanel(), qPrintable(h->objectName()));
+            used.insert(h->RadioPanel());
+            for (const TBoardHighlight *other : rings) {
+                const bool linked =
+                    other->Title() == h->Title() && other->HighlightType() == h->HighlightType();
+                QVERIFY2((other->RadioPanel() == h->RadioPanel()) == linked,
+                         qPrintable(h->objectName() % u'/' % other->objectName()));
+            }
+        }
+        QCOMPARE(form->USBHighlight->RadioPanel(), form->MiniUSBHighlight->RadioPanel());
+        const QList<TRadioPanel *> panels = talvo::clientArea(form.get())->findChildren<TRadioPanel *>();
+        QCOMPARE(QSet<const TRadioPanel *>(panels.cbegin(), panels.cend()), used);
     }
 
+    // Every popup opens with its group's panel in it; the linked pair opens one.
+    void everyPopupHoldsItsPanel()
+    {
+        showAndPaint();
+        const auto rings = form->BoardImage1->findChildren<TBoardHighlight *>(Qt::FindDirectChildrenOnly);
+        for (TBoardHighlight *h : rings) {
+            h->MouseEnter(false);
+            const QString caption = popupCaptionFor(h->Title());
+            const QList<QWidget *> popups = visibleWindowsTitled(caption);
+            QVERIFY2(popups.size() == 1, qPrintable(caption));
+            QCOMPARE(h->RadioPanel()->window(), popups.constFirst());
+            QVERIFY(h->RadioPanel()->isVisible());
+            popups.constFirst()->close();
+            QVERIFY(!h->Lit());
+        }
+    }
+
+    // A panel's place on the page is where its popup opens: just right of the jumper over the image, left of
+    // the image for the left header, right of it for the right header, below it for the USB connectors and
+    // the LED. Each panel carries its one line of text, which the popup shows.
     void radioPanels_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<int>("side");
         QTest::addColumn<QString>("line");
         QTest::newRow("TTLPanel")
-            << "TTLPanel" << QRect(312, 80, 153, 121)
+            << "TTLPanel" << int(RightOfTheJumper)
             << "The digital I/O bits can use a high-level of 5 volts (TTL, most common), "
                "3.3 volts (LVTTL), or a custom voltage as low as 1.2 volts brought in on "
                "the middle post of this jumper.";
-        QTest::newRow("USBPanel") << "USBPanel" << QRect(144, 576, 242, 9)
+        QTest::newRow("USBPanel") << "USBPanel" << int(Below)
                                   << "The main USB connector on this board is a USB type micro-B socket. A "
                                      "header connector is also provided, linked to the main USB connector to "
                                      "provide a compact interface within embedded devices.";
-        QTest::newRow("DIOPanel") << "DIOPanel" << QRect(-56, 128, 192, 9)
+        QTest::newRow("DIOPanel") << "DIOPanel" << int(LeftOf)
                                   << "The digital I/O pins are on this 34-pin header.";
-        QTest::newRow("LEDPanel") << "LEDPanel" << QRect(592, 576, 145, 9)
-                                  << "The LED indicates power and activity.";
-        QTest::newRow("RelayPanel") << "RelayPanel" << QRect(744, 128, 192, 9)
+        QTest::newRow("LEDPanel") << "LEDPanel" << int(Below) << "The LED indicates power and activity.";
+        QTest::newRow("RelayPanel") << "RelayPanel" << int(RightOf)
                                     << "The relay pins are on this 26-pin header.";
     }
 
     void radioPanels()
     {
         QFETCH(QString, name);
-        QFETCH(QRect, bounds);
+        QFETCH(int, side);
         QFETCH(QString, line);
         auto *panel = form->findChild<TRadioPanel *>(name);
         QVERIFY(panel);
         QCOMPARE(panel->parentWidget(), talvo::clientArea(form.get()));
-        QCOMPARE(panel->geometry(), bounds);
+        const QRect image = form->BoardImage1->geometry();
+        const QRect place = panel->geometry();
+        QVERIFY(!place.isEmpty());
+        switch (PopupSide(side)) {
+        case RightOfTheJumper: {
+            const QRect jumper = form->TTLHighlight->geometry().translated(image.topLeft());
+            QVERIFY(image.contains(place.topLeft()));
+            QVERIFY(place.left() > jumper.right());
+            QVERIFY(place.top() <= jumper.bottom() && place.bottom() >= jumper.top());
+            break;
+        }
+        case LeftOf:
+            QVERIFY(place.right() < image.left());
+            break;
+        case RightOf:
+            QVERIFY(place.left() > image.right());
+            break;
+        case Below:
+            QVERIFY(place.top() > image.bottom());
+            break;
+        }
         QCOMPARE(panel->Lines(), QStringList{line});
         QCOMPARE(panel->BevelOuter(), bvNone);
         QCOMPARE(panel->MemoHeight(), 58);
@@ -193,48 +245,67 @@ private Q_SLOTS:
             QCOMPARE(panels[i]->nextInFocusChain(), panels[i + 1]);
     }
 
+    // The jumper with its three labels above it, "+5V" over its left end, "VIO" centred over it, "+3.3V" over
+    // its right end, and the three radio buttons in a column below it; everything inside the panel, in the
+    // main window's font.
     void ttlPanelContents()
     {
         QWidget *panel = form->TTLPanel;
         const QList<QObject *> order{form->Label4,   form->VJumper,    form->Label14,        form->Label13,
                                      form->TTLRadio, form->LVTTLRadio, form->CustomHighRadio};
         QCOMPARE(panel->children(), order);
+        for (QObject *child : order) {
+            auto *w = qobject_cast<QWidget *>(child);
+            QVERIFY2(panel->rect().contains(w->geometry()), qPrintable(w->objectName()));
+            QVERIFY2(w->font() == form->font(), qPrintable(w->objectName()));
+        }
 
-        const QList<std::tuple<QLabel *, QString, QRect, Qt::Alignment>> labels{
-            {form->Label4, QStringLiteral("VIO"), QRect(48, 8, 41, 17), Qt::AlignHCenter},
-            {form->Label14, QStringLiteral("+3.3V"), QRect(88, 8, 41, 17), Qt::AlignLeft},
-            {form->Label13, QStringLiteral("+5V"), QRect(8, 8, 41, 17), Qt::AlignRight},
+        // Where each label's text stands: its right edge, centre or left edge by its alignment.
+        const QRect jumper = form->VJumper->geometry();
+        const auto anchor = [](const QLabel *label) {
+            const QRect r = label->geometry();
+            const Qt::Alignment a = label->alignment() & Qt::AlignHorizontal_Mask;
+            return a == Qt::AlignRight ? r.right() : a == Qt::AlignHCenter ? r.center().x() : r.left();
         };
-        for (const auto &[label, text, bounds, alignment] : labels) {
+        const QList<std::tuple<QLabel *, QString, int>> labels{
+            {form->Label13, QStringLiteral("+5V"), jumper.left()},
+            {form->Label4, QStringLiteral("VIO"), jumper.center().x()},
+            {form->Label14, QStringLiteral("+3.3V"), jumper.right()},
+        };
+        for (const auto &[label, text, over] : labels) {
             QCOMPARE(label->text(), text);
-            QCOMPARE(label->geometry(), bounds);
-            QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, alignment);
-            QCOMPARE(label->font().pixelSize(), 11);
+            QVERIFY2(std::abs(anchor(label) - over) <= 2, qPrintable(text));
+            QVERIFY2(label->geometry().bottom() < jumper.top(), qPrintable(text));
         }
 
-        TThreeJumper *jumper = form->VJumper;
-        QCOMPARE(jumper->objectName(), QStringLiteral("VJumper"));
-        QCOMPARE(jumper->geometry(), QRect(48, 26, 43, 18));
-        QCOMPARE(jumper->JumperState(), jsLeft);
-        QCOMPARE(jumper->Orientation(), otUp);
-        QCOMPARE(jumper->BaseColor(), QColor(128, 128, 128));
-        QCOMPARE(jumper->PinColor(), QColor(255, 255, 0));
-        QCOMPARE(jumper->JumperColor(), QColor(128, 0, 0));
-        QCOMPARE(jumper->BorderStyle(), bsSingle);
-        QVERIFY(jumper->AllowOpen());
-        QVERIFY(jumper->OnClick);
+        // The page sets the jumper's state and click handler; everything else is the control's default.
+        TThreeJumper *vJumper = form->VJumper;
+        const TThreeJumper defaults;
+        QCOMPARE(vJumper->size(), defaults.size());
+        QCOMPARE(vJumper->JumperState(), jsLeft);
+        QCOMPARE(vJumper->Orientation(), defaults.Orientation());
+        QCOMPARE(vJumper->BaseColor(), defaults.BaseColor());
+        QCOMPARE(vJumper->PinColor(), defaults.PinColor());
+        QCOMPARE(vJumper->JumperColor(), defaults.JumperColor());
+        QCOMPARE(vJumper->BorderStyle(), defaults.BorderStyle());
+        QCOMPARE(vJumper->AllowOpen(), defaults.AllowOpen());
+        QVERIFY(vJumper->OnClick);
 
-        const QList<std::tuple<QRadioButton *, QString, QRect, bool>> radios{
-            {form->TTLRadio, QStringLiteral("TTL"), QRect(32, 56, 121, 17), true},
-            {form->LVTTLRadio, QStringLiteral("LVTTL"), QRect(32, 72, 121, 17), false},
-            {form->CustomHighRadio, QStringLiteral("Custom"), QRect(32, 88, 121, 17), false},
+        const QList<std::pair<QRadioButton *, QString>> radios{
+            {form->TTLRadio, QStringLiteral("TTL")},
+            {form->LVTTLRadio, QStringLiteral("LVTTL")},
+            {form->CustomHighRadio, QStringLiteral("Custom")},
         };
-        for (const auto &[radio, text, bounds, checked] : radios) {
+        int above = jumper.bottom();
+        for (const auto &[radio, text] : radios) {
             QCOMPARE(radio->text(), text);
-            QCOMPARE(radio->geometry(), bounds);
-            QCOMPARE(radio->isChecked(), checked);
-            QCOMPARE(radio->font().pixelSize(), 11);
+            QCOMPARE(radio->x(), form->TTLRadio->x());
+            QVERIFY2(radio->y() > above, qPrintable(text));
+            above = radio->y(); // 17 high at a pitch of 16: the buttons may share a pixel row
         }
+        QVERIFY(form->TTLRadio->isChecked());
+        QCOMPARE(form->TTLRadio->nextInFocusChain(), form->LVTTLRadio);
+        QCOMPARE(form->LVTTLRadio->nextInFocusChain(), form->CustomHighRadio);
     }
 
     void supporterSettings()

@@ -285,25 +285,56 @@ private Q_SLOTS:
         QCOMPARE(freeComponentName(stem, taken), expected);
     }
 
-    void typesAndDefaults()
+    void defaults()
     {
         TBoardHighlight highlight;
         QCOMPARE(highlight.size(), QSize(65, 65));
         QCOMPARE(highlight.HighlightType(), htSettings);
-        QCOMPARE(highlight.TintColor(), QColor(255, 255, 0));
-        QCOMPARE(highlight.RestWeight(), 0.5f);
         QVERIFY(highlight.CreatePopup());
-        highlight.setHighlightType(htOptions);
-        QCOMPARE(highlight.TintColor(), QColor(0, 0, 255));
-        QCOMPARE(highlight.RestWeight(), 0.25f);
-        QCOMPARE(highlight.LitWeight(), 0.5f);
-        QCOMPARE(highlight.BrightWeight(), 1.0f);
-        highlight.setHighlightType(htCalibration);
-        QCOMPARE(highlight.TintColor(), QColor(255, 0, 0));
-        QCOMPARE(highlight.LitWeight(), 0.75f);
+        // The ordinal is the popup's tag: the order is fixed.
         QCOMPARE(int(htOptions), 0);
         QCOMPARE(int(htSettings), 1);
         QCOMPARE(int(htCalibration), 2);
+    }
+
+    // Each type's ring colour and strengths, seen in the images a highlight of that type builds from the
+    // photograph beneath it; a new highlight has the look of the default type.
+    void ringsInTheColoursOfTheirType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<float>("rest");
+        QTest::addColumn<float>("lit");
+        QTest::addColumn<float>("bright");
+        QTest::newRow("options: blue") << int(htOptions) << QColor(0, 0, 255) << 0.25f << 0.5f << 1.0f;
+        QTest::newRow("settings: yellow") << int(htSettings) << QColor(255, 255, 0) << 0.5f << 0.75f << 1.0f;
+        QTest::newRow("calibration: red") << int(htCalibration) << QColor(255, 0, 0) << 0.5f << 0.75f << 1.0f;
+    }
+
+    void ringsInTheColoursOfTheirType()
+    {
+        QFETCH(int, type);
+        QFETCH(QColor, color);
+        QFETCH(float, rest);
+        QFETCH(float, lit);
+        QFETCH(float, bright);
+        Page page;
+        auto *h = page.highlight(QStringLiteral("A"), QRect(20, 20, 60, 40), THighlightType(type),
+                                 QStringLiteral("A"));
+        // Set from another type, so that the setter, not the constructor, gives the look.
+        h->setHighlightType(THighlightType((type + 1) % 3));
+        h->setHighlightType(THighlightType(type));
+        QVERIFY(page.show());
+        const QImage beneath = page.image->Picture()->image().copy(h->geometry());
+        const talvo::RingImages expected = talvo::buildRingImages(beneath, color, rest, lit, bright);
+        QCOMPARE(h->RestImage(), expected.rest);
+        QCOMPARE(h->LitImage(), expected.lit);
+        QCOMPARE(h->BrightImage(), expected.bright);
+        if (type == htSettings) {
+            TBoardHighlight fresh;
+            QCOMPARE(fresh.TintColor(), color);
+            QCOMPARE(fresh.RestWeight(), rest);
+        }
     }
 
     // The rings are built from the photograph beneath, not from an overlapping highlight; each paint
@@ -315,19 +346,20 @@ private Q_SLOTS:
         auto *b = page.highlight(QStringLiteral("B"), QRect(50, 30, 60, 40), htOptions, QStringLiteral("B"));
         QVERIFY(page.show());
 
+        const QImage photo = page.image->Picture()->image();
         for (TBoardHighlight *h : {a, b}) {
-            const QImage beneath = page.image->Picture()->image().copy(h->geometry());
-            const talvo::RingImages expected = talvo::buildRingImages(
-                beneath, h->TintColor(), h->RestWeight(), h->LitWeight(), h->BrightWeight());
-            QCOMPARE(h->RestImage(), expected.rest);
-            QCOMPARE(h->LitImage(), expected.lit);
-            QCOMPARE(h->BrightImage(), expected.bright);
+            const talvo::RingImages fromPhoto =
+                talvo::buildRingImages(photo.copy(h->geometry()), h->TintColor(), h->RestWeight(),
+                                       h->LitWeight(), h->BrightWeight());
+            QCOMPARE(h->RestImage(), fromPhoto.rest);
+            QCOMPARE(h->LitImage(), fromPhoto.lit);
+            QCOMPARE(h->BrightImage(), fromPhoto.bright);
         }
         // The centre of the rest image: the photograph with a faint wash of 0.16 * 0.5 of yellow.
-        const QRgb photo = page.image->Picture()->image().pixel(20 + 30, 20 + 20);
+        const QRgb beneath = photo.pixel(20 + 30, 20 + 20);
         const QRgb centre = a->RestImage().pixel(30, 20);
-        QVERIFY(qBlue(centre) < qBlue(photo));
-        QVERIFY(qRed(centre) > qRed(photo));
+        QVERIFY(qBlue(centre) < qBlue(beneath));
+        QVERIFY(qRed(centre) > qRed(beneath));
 
         QCOMPARE(rgbAt(a->grab().toImage(), 3, 20), rgbAt(a->RestImage(), 3, 20));
         a->MouseEnter(false);

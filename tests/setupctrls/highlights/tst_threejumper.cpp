@@ -13,16 +13,6 @@ const QColor yellow(255, 255, 0);
 const QColor maroon(128, 0, 0);
 const QColor black(0, 0, 0);
 
-QColor at(const QImage &image, int x, int y)
-{
-    return image.pixelColor(x, y);
-}
-
-QImage defaultFrame(TJumperState state, TBorderStyle border = bsSingle)
-{
-    return drawJumperFrame(43, 18, state, background, gray, yellow, maroon, border);
-}
-
 } // namespace
 
 // A panel of another class, derived from the radio panel.
@@ -80,127 +70,129 @@ private Q_SLOTS:
         QCOMPARE(g.d, fw / 2 - (k + 1) + 2);
     }
 
-    // Each turn by its mapping, on a 3 x 2 frame with a distinct value in every pixel.
-    void turns_data()
+    // Where the frame's four corners land in each turn, as the turns are described: down is half a turn,
+    // left a quarter turn counter-clockwise (the top edge becomes the left edge, the left end the bottom),
+    // right a quarter turn clockwise (the top edge becomes the right edge, the left end the top).
+    void turnedCorners_data()
     {
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("up") << int(otUp) << QSize(3, 2);
-        QTest::newRow("down") << int(otDown) << QSize(3, 2);
-        QTest::newRow("left") << int(otLeft) << QSize(2, 3);
-        QTest::newRow("right") << int(otRight) << QSize(2, 3);
-    }
-
-    void turns()
-    {
-        QFETCH(int, orientation);
-        QFETCH(QSize, size);
-        const int fw = 3;
-        const int fh = 2;
-        QImage frame(fw, fh, QImage::Format_RGB32);
-        for (int y = 0; y < fh; ++y)
-            for (int x = 0; x < fw; ++x)
-                frame.setPixel(x, y, qRgb(10 * x, 10 * y, 7));
-        const QImage view = turnJumperImage(frame, TOrientationType(orientation));
-        QCOMPARE(view.size(), size);
-        for (int y = 0; y < fh; ++y) {
-            for (int x = 0; x < fw; ++x) {
-                QPoint to(x, y);
-                switch (TOrientationType(orientation)) {
-                case otUp:
-                    break;
-                case otDown:
-                    to = QPoint(fw - 1 - x, fh - 1 - y);
-                    break;
-                case otLeft:
-                    to = QPoint(y, fw - 1 - x);
-                    break;
-                case otRight:
-                    to = QPoint(fh - 1 - y, x);
-                    break;
-                }
-                QCOMPARE(view.pixel(to), frame.pixel(x, y));
-            }
-        }
+        QTest::addColumn<QList<QPoint>>("corners"); // where top left, top right, bottom left, bottom right go
+        QTest::newRow("up") << int(otUp) << QSize(3, 2) << QList<QPoint>{{0, 0}, {2, 0}, {0, 1}, {2, 1}};
+        QTest::newRow("down") << int(otDown) << QSize(3, 2) << QList<QPoint>{{2, 1}, {0, 1}, {2, 0}, {0, 0}};
+        QTest::newRow("left") << int(otLeft) << QSize(2, 3) << QList<QPoint>{{0, 2}, {0, 0}, {1, 2}, {1, 0}};
+        QTest::newRow("right") << int(otRight) << QSize(2, 3)
+                               << QList<QPoint>{{1, 0}, {1, 2}, {0, 0}, {0, 2}};
     }
 
     void turnedCorners()
     {
+        QFETCH(int, orientation);
+        QFETCH(QSize, size);
+        QFETCH(QList<QPoint>, corners);
         QImage frame(3, 2, QImage::Format_RGB32);
-        frame.fill(Qt::white);
-        frame.setPixel(0, 0, qRgb(255, 0, 0)); // the frame's top-left corner
-        // Left: the top edge becomes the left edge, the left end the bottom.
-        QCOMPARE(turnJumperImage(frame, otLeft).pixel(0, 2), qRgb(255, 0, 0));
-        // Right: the top edge becomes the right edge, the left end the top.
-        QCOMPARE(turnJumperImage(frame, otRight).pixel(1, 0), qRgb(255, 0, 0));
-        QCOMPARE(turnJumperImage(frame, otDown).pixel(2, 1), qRgb(255, 0, 0));
+        const QList<QPoint> from{{0, 0}, {2, 0}, {0, 1}, {2, 1}};
+        const QList<QRgb> marks{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+        frame.fill(Qt::black);
+        for (int i = 0; i < 4; ++i)
+            frame.setPixel(from[i], marks[i]);
+        const QImage view = turnJumperImage(frame, TOrientationType(orientation));
+        QCOMPARE(view.size(), size);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(view.pixel(corners[i]), marks[i]);
     }
 
-    void drawingOpen()
+    // The turns move whole pictures: turning back undoes a turn, and two quarter turns make half a turn. With
+    // a distinct value in every pixel of an odd-sized frame, no pixel can go astray.
+    void turnsCompose()
     {
-        const QImage frame = defaultFrame(jsOpen);
+        QImage frame(5, 3, QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgb(40 * x, 60 * y, 7));
+        const auto turn = [](const QImage &image, TOrientationType o) {
+            return turnJumperImage(image, o);
+        };
+        QCOMPARE(turn(frame, otUp), frame);
+        QCOMPARE(turn(turn(frame, otDown), otDown), frame);
+        QCOMPARE(turn(turn(frame, otLeft), otRight), frame);
+        QCOMPARE(turn(turn(frame, otRight), otLeft), frame);
+        QCOMPARE(turn(turn(frame, otLeft), otLeft), turn(frame, otDown));
+        QCOMPARE(turn(turn(frame, otRight), otRight), turn(frame, otDown));
+    }
+
+    // The default 43 x 18 drawing, probed area by area: every pixel of an area has the colour given.
+    void drawing_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("border");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QColor>("color");
+        const auto row = [](const char *name, TJumperState state, QRect area, QColor color,
+                            TBorderStyle border = bsSingle) {
+            QTest::newRow(name) << int(state) << int(border) << area << color;
+        };
+        const auto point = [](int x, int y) {
+            return QRect(x, y, 1, 1);
+        };
+        // Open: background outside the base, the base's black outline one pixel in, grey inside; the rounded
+        // corner leaves the frame's corner to the background.
+        row("open: background left", jsOpen, point(0, 9), background);
+        row("open: background right", jsOpen, point(42, 9), background);
+        row("open: background below", jsOpen, point(21, 17), background);
+        row("open: round corner", jsOpen, point(1, 1), background);
+        row("open: outline left", jsOpen, point(1, 9), black);
+        row("open: outline right", jsOpen, point(41, 9), black);
+        row("open: outline top", jsOpen, point(21, 1), black);
+        row("open: outline bottom", jsOpen, point(21, 16), black);
+        row("open: base", jsOpen, point(2, 9), gray);
+        row("open: base between pins", jsOpen, point(15, 4), gray);
+        // Three yellow pins of radius 3 on row 9, each in the box (x - 3, 6, x + 3, 12).
+        for (const int x : {10, 21, 33}) {
+            QTest::addRow("open: pin %d", x)
+                << int(jsOpen) << int(bsSingle) << QRect(x - 3, 9, 6, 1) << yellow;
+            QTest::addRow("open: right of pin %d", x)
+                << int(jsOpen) << int(bsSingle) << point(x + 3, 9) << gray;
+            QTest::addRow("open: above pin %d", x) << int(jsOpen) << int(bsSingle) << point(x, 5) << gray;
+        }
+        // Left: a maroon block with black outline from x = 0 to 26 over the full height, the left and middle
+        // pins on top of it, the right pin on the base.
+        row("left: outline left", jsLeft, QRect(0, 0, 1, 18), black);
+        row("left: outline right", jsLeft, QRect(26, 0, 1, 18), black);
+        row("left: outline top", jsLeft, point(13, 0), black);
+        row("left: outline bottom", jsLeft, point(13, 17), black);
+        row("left: block top left", jsLeft, point(1, 1), maroon);
+        row("left: block bottom right", jsLeft, point(25, 16), maroon);
+        row("left: block between pins", jsLeft, point(15, 9), maroon);
+        row("left: base right of it", jsLeft, point(27, 9), gray);
+        row("left: base right of the pin", jsLeft, point(37, 9), gray);
+        row("left: left pin", jsLeft, point(10, 9), yellow);
+        row("left: middle pin", jsLeft, point(21, 9), yellow);
+        row("left: right pin", jsLeft, point(33, 9), yellow);
+        // Right: the block from x = 15 to the frame's right edge.
+        row("right: outline left", jsRight, QRect(15, 0, 1, 18), black);
+        row("right: outline right", jsRight, QRect(42, 0, 1, 18), black);
+        row("right: base left of it", jsRight, point(14, 9), gray);
+        row("right: block", jsRight, point(30, 3), maroon);
+        row("right: left pin on the base", jsRight, point(10, 9), yellow);
+        // Without a border the base has no visible outline.
+        row("no border: left", jsOpen, point(1, 9), gray, bsNone);
+        row("no border: top", jsOpen, point(21, 1), gray, bsNone);
+    }
+
+    void drawing()
+    {
+        QFETCH(int, state);
+        QFETCH(int, border);
+        QFETCH(QRect, area);
+        QFETCH(QColor, color);
+        const QImage frame = drawJumperFrame(43, 18, TJumperState(state), background, gray, yellow, maroon,
+                                             TBorderStyle(border));
         QCOMPARE(frame.size(), QSize(43, 18));
-        // Background outside the base, the base's black outline one pixel in, grey inside.
-        QCOMPARE(at(frame, 0, 9), background);
-        QCOMPARE(at(frame, 42, 9), background);
-        QCOMPARE(at(frame, 1, 9), black);
-        QCOMPARE(at(frame, 41, 9), black);
-        QCOMPARE(at(frame, 21, 1), black);
-        QCOMPARE(at(frame, 21, 16), black);
-        QCOMPARE(at(frame, 21, 17), background);
-        QCOMPARE(at(frame, 2, 9), gray);
-        QCOMPARE(at(frame, 15, 4), gray);
-        // The rounded corner leaves the frame's corner to the background.
-        QCOMPARE(at(frame, 1, 1), background);
-        // Three yellow pins of radius 3 on row 9: the box (x - 3, 6, x + 3, 12).
-        for (int x : {10, 21, 33}) {
-            QCOMPARE(at(frame, x, 9), yellow);
-            QCOMPARE(at(frame, x - 3, 9), yellow);
-            QCOMPARE(at(frame, x + 2, 9), yellow);
-            QCOMPARE(at(frame, x + 3, 9), gray);
-            QCOMPARE(at(frame, x, 5), gray);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                QVERIFY2(frame.pixelColor(x, y) == color, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
         }
-    }
-
-    void drawingLeftBlock()
-    {
-        const QImage frame = defaultFrame(jsLeft);
-        // A maroon block with black outline from x = 0 to 26 over the full height.
-        for (int y = 0; y < 18; ++y) {
-            QCOMPARE(at(frame, 0, y), black);
-            QCOMPARE(at(frame, 26, y), black);
-        }
-        QCOMPARE(at(frame, 13, 0), black);
-        QCOMPARE(at(frame, 13, 17), black);
-        QCOMPARE(at(frame, 1, 1), maroon);
-        QCOMPARE(at(frame, 25, 16), maroon);
-        QCOMPARE(at(frame, 15, 9), maroon);
-        // Right of the block: the base.
-        QCOMPARE(at(frame, 27, 9), gray);
-        // Left and middle pins on top of the block, the right pin on the base.
-        QCOMPARE(at(frame, 10, 9), yellow);
-        QCOMPARE(at(frame, 21, 9), yellow);
-        QCOMPARE(at(frame, 33, 9), yellow);
-        QCOMPARE(at(frame, 37, 9), gray);
-    }
-
-    void drawingRightBlock()
-    {
-        const QImage frame = defaultFrame(jsRight);
-        for (int y = 0; y < 18; ++y) {
-            QCOMPARE(at(frame, 15, y), black);
-            QCOMPARE(at(frame, 42, y), black);
-        }
-        QCOMPARE(at(frame, 14, 9), gray);
-        QCOMPARE(at(frame, 30, 3), maroon);
-        QCOMPARE(at(frame, 10, 9), yellow);
-    }
-
-    void drawingWithoutBorder()
-    {
-        const QImage frame = defaultFrame(jsOpen, bsNone);
-        QCOMPARE(at(frame, 1, 9), gray);
-        QCOMPARE(at(frame, 21, 1), gray);
     }
 
     void settersRules()

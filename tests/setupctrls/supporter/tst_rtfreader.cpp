@@ -135,9 +135,9 @@ private Q_SLOTS:
 
         // The three circle kinds in the colours of their highlights, bold; the rest of their lines plain.
         const struct {
-            const char *text;
+            const char *text = nullptr;
             QColor color;
-            bool bold;
+            bool bold = false;
         } runs[] = {
             {"Yellow circles", yellow, true},
             {" provide information", grey, false},

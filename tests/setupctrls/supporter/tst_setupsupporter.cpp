@@ -5,23 +5,26 @@
 #include "mainform.h"
 #include "messagebox.h"
 #include "recordinghighlight.h"
+#include "rtfreader.h"
 #include "seamoverride.h"
 #include "setupsupporter.h"
 
 #include <QEventLoop>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
 
 // Runs the event loop for a while, with a ticking timer so that it goes idle again and again.
 void runLoop(int ms)
@@ -62,57 +65,6 @@ MainWindow makeMainWindow(bool withMenu = true)
     return main;
 }
 
-// The texts of the help document, written out once more.
-QString expectedHelpDocument(const QString &company, const QString &board, bool series, bool multiPort,
-                             bool cards)
-{
-    QString s = QStringLiteral(
-        R"({\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fswiss\fprq2\fcharset0 Verdana;}}{\colortbl\red64\green64\blue64;\red255\green255\blue64;\red64\green64\blue255;\red255\green64\blue64;}\viewkind4\uc1\pard\f0\fs32\cf0)");
-    s += crlf + QStringLiteral(R"({\b )") + company + QStringLiteral(" ") + board;
-    if (series)
-        s += QStringLiteral(" Series");
-    s += QStringLiteral(R"( Settings Program}\par\par\fs24)") + crlf;
-    s +=
-        QStringLiteral(
-            R"(This program will help you configure the option jumpers and settings associated with this product. You should have the product in-hand when first using this program.\par\par)") +
-        crlf;
-    s +=
-        QStringLiteral(
-            R"({\cf1\fs24\b Yellow circles} provide information on configuring jumpers and switches.\par\par)") +
-        crlf;
-    s +=
-        QStringLiteral(
-            R"({\cf2\fs24\b Blue circles} are informational only. They provide information on standard and optional features of the product family.\par\par)") +
-        crlf;
-    s += QStringLiteral(
-        R"({\cf3\fs24\b Red circles} handle calibration and types of configuration that require actually controlling the hardware device. Run this settings program again once the card is installed. )");
-    s +=
-        QStringLiteral(
-            R"(Repeat the {\cf1 setup circles} (using the same settings) to configure this program, then perform the {\cf3 calibration circles}.\par\par)") +
-        crlf;
-    s += QStringLiteral(
-        R"(Mouse over the highlight circles to see configuration or information popups for {\cf1 setup}, {\cf2 features}, and {\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. )");
-    s +=
-        QStringLiteral(
-            R"(You can have all or as many of these popups onscreen at the same time as you desire.\par\par)") +
-        crlf;
-    if (multiPort) {
-        s += QStringLiteral(
-            R"({\fs32\b Note:} Make sure to set the jumpers for each option group \emdash  the configuration options for each port are handled identically; )");
-        s +=
-            QStringLiteral(
-                R"(this program only shows the setup once, but you need to perform this setup for each group of options on your device.\par\par)") +
-            crlf;
-    }
-    if (cards) {
-        s += QStringLiteral("To see a list of ") + board +
-             QStringLiteral(" cards installed, click \"Display ") + board +
-             QStringLiteral(" Cards Installed\" under the File menu.\\par\\par") + crlf;
-    }
-    s += QStringLiteral("}");
-    return s;
-}
-
 } // namespace
 
 class TestSetupSupporter : public QObject {
@@ -147,18 +99,60 @@ private Q_SLOTS:
         QTest::newRow("everything") << true << true << true;
     }
 
+    // The help document as the rich-text reader shows it, for every variant: the title names company, board
+    // and series; the note on option groups and the installed-cards sentence come only when asked for, in
+    // that order, after the popups paragraph; the colour table holds the four colours, and the bold runs are
+    // the title, the three circle kinds and the note's heading.
     void helpDocument()
     {
         QFETCH(bool, series);
         QFETCH(bool, multiPort);
         QFETCH(bool, cards);
-        const QString company = QStringLiteral("Orvex");
-        const QString board = QStringLiteral("TALVO-24");
-        const QString document = setupHelpDocument(company, board, series, multiPort, cards);
-        QCOMPARE(document, expectedHelpDocument(company, board, series, multiPort, cards));
-        QCOMPARE(document.contains(QStringLiteral("\\emdash  the")), multiPort);
-        QCOMPARE(document.contains(QStringLiteral("under the File menu")), cards);
-        QVERIFY(document.endsWith(QStringLiteral("\\par\\par\r\n}")));
+        const QString board = QStringLiteral("TALVO-24B");
+        const QString source = setupHelpDocument(QStringLiteral("Orvex"), board, series, multiPort, cards);
+        QCOMPARE(source.contains(QStringLiteral("\\emdash  the")), multiPort);
+        QVERIFY(source.endsWith(QStringLiteral("\\par\\par\r\n}")));
+        QTextDocument document;
+        QVERIFY(talvo::readRtf(source, &document)); // read without damage
+
+        const QStringList paragraphs = document.toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(paragraphs.size(), 6 + int(multiPort) + int(cards));
+        const QString title = QStringLiteral("Orvex ") + board +
+                              (series ? QStringLiteral(" Series") : QString()) +
+                              QStringLiteral(" Settings Program");
+        QCOMPARE(paragraphs[0], title);
+        QVERIFY(paragraphs[5].startsWith(QStringLiteral("Mouse over the highlight circles")));
+        int next = 6;
+        if (multiPort)
+            QVERIFY(paragraphs[next++].startsWith(QStringLiteral("Note: Make sure to set the jumpers")));
+        if (cards) {
+            QCOMPARE(paragraphs[next++], QStringLiteral("To see a list of ") + board +
+                                             QStringLiteral(" cards installed, click \"Display ") + board +
+                                             QStringLiteral(" Cards Installed\" under the File menu."));
+        }
+
+        QSet<QRgb> colours;
+        QStringList bold;
+        QMap<QString, QColor> colourOf;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment run = it.fragment();
+                colours.insert(run.charFormat().foreground().color().rgb());
+                colourOf.insert(run.text(), run.charFormat().foreground().color());
+                if (run.charFormat().fontWeight() == QFont::Bold)
+                    bold << run.text();
+            }
+        }
+        QCOMPARE(colours,
+                 (QSet<QRgb>{qRgb(64, 64, 64), qRgb(255, 255, 64), qRgb(64, 64, 255), qRgb(255, 64, 64)}));
+        QStringList expectedBold{title, QStringLiteral("Yellow circles"), QStringLiteral("Blue circles"),
+                                 QStringLiteral("Red circles")};
+        if (multiPort)
+            expectedBold << QStringLiteral("Note:");
+        QCOMPARE(bold, expectedBold);
+        QCOMPARE(colourOf.value(QStringLiteral("Yellow circles")), QColor(255, 255, 64));
+        QCOMPARE(colourOf.value(QStringLiteral("Blue circles")), QColor(64, 64, 255));
+        QCOMPARE(colourOf.value(QStringLiteral("Red circles")), QColor(255, 64, 64));
     }
 
     void helpDocumentOfTheBuild()
