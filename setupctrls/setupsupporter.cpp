@@ -9,10 +9,10 @@
 #include "messagebox.h"
 #include "rtfreader.h"
 #include "vclmath.h"
+#include "windowframe.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -42,12 +42,6 @@ constexpr int newFormWidth = 320;
 TTimerWindow::StartTimerFunction &startTimerFunction()
 {
     static TTimerWindow::StartTimerFunction function;
-    return function;
-}
-
-ScreenSizeFunction &screenSizeFunction()
-{
-    static ScreenSizeFunction function;
     return function;
 }
 
@@ -231,28 +225,6 @@ QSize scaledClientSize(const QSize &client, const QSize &screen)
     return QSize(talvo::roundHalfEven(client.width() * scale), talvo::roundHalfEven(client.height() * scale));
 }
 
-QPoint centredOver(const QRect &owner, const QSize &outer)
-{
-    return QPoint(owner.left() + (owner.width() - outer.width()) / 2,
-                  owner.top() + (owner.height() - outer.height()) / 2);
-}
-
-ScreenSizeFunction setScreenSizeFunction(ScreenSizeFunction function)
-{
-    ScreenSizeFunction previous = std::move(screenSizeFunction());
-    screenSizeFunction() = std::move(function);
-    return previous;
-}
-
-QSize screenSize()
-{
-    const ScreenSizeFunction function = screenSizeFunction();
-    if (function)
-        return function();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(800, 600);
-}
-
 void setButtonClick(QAbstractButton *button, TNotifyEvent handler)
 {
     ButtonClickSlot *slot = ButtonClickSlot::of(button);
@@ -349,22 +321,16 @@ void TSupporterForm::showEvent(QShowEvent *event)
     QWidget *mainForm = talvo::mainForm();
     if (!m_centreOnMainForm || !mainForm || mainForm == this)
         return;
-    // Our frame is known only once the window manager has framed us; until then the main window's frame
-    // (same kind of window, same decorations) stands in for it.
-    const QRect mainFrame = mainForm->frameGeometry();
-    const QRect mainClient = mainForm->geometry();
-    const QMargins frame(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top(),
-                         mainFrame.right() - mainClient.right(), mainFrame.bottom() - mainClient.bottom());
-    QPoint place = centredOver(mainFrame, size().grownBy(frame));
-    // Never with the title bar off the top or left of the screen.
+    // Never with the title bar off the top or left of the screen. Until the window manager has framed us,
+    // the main window's frame (same kind of window, same decorations) stands in for ours.
+    talvo::OuterRules rules;
+    rules.client = size();
+    rules.centreOn = mainForm->frameGeometry();
     if (const QScreen *screen = mainForm->screen()) {
-        const QRect available = screen->availableGeometry();
-        place.setX(std::max(place.x(), available.left()));
-        place.setY(std::max(place.y(), available.top()));
+        rules.screenRule = talvo::ScreenRule::KeepTopLeftInside;
+        rules.screen = screen->availableGeometry();
     }
-    // Placed by its client area: before the window manager has framed the window, a move() would place the
-    // client area where the frame belongs.
-    setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
+    (new talvo::FrameFitter(this, rules))->start(talvo::frameOf(mainForm));
 }
 
 THelpForm::THelpForm(QWidget *owner) : TSupporterForm(owner)
@@ -565,7 +531,7 @@ void TSetupSupporter::buildHelpForm(QWidget *mainForm, const QString &boardName)
     talvo::setAnchors(form->StartButton, talvo::Anchor::Bottom);
 
     // Larger screens get a larger window; the fonts stay as they are.
-    form->setClientSize(scaledClientSize(form->size(), screenSize()));
+    form->setClientSize(scaledClientSize(form->size(), talvo::screenSize()));
 }
 
 void TSetupSupporter::buildTechForm(QWidget *mainForm)

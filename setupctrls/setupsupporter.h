@@ -169,12 +169,6 @@ private:
 void setButtonClick(QAbstractButton *button, TNotifyEvent handler);
 TNotifyEvent buttonClick(const QAbstractButton *button);
 
-// The screen size the help window is scaled for. Tests replace it; an empty function restores the primary
-// screen's size. Returns the previous function.
-using ScreenSizeFunction = std::function<QSize()>;
-ScreenSizeFunction setScreenSizeFunction(ScreenSizeFunction function);
-QSize screenSize();
-
 // The texts the supporter builds, as pure functions of its settings.
 QString setupHelpDocument(const QString &companyName, const QString &boardName, bool series, bool multiPort,
                           bool cardListing);
@@ -183,8 +177,6 @@ QString setupHeaderText(const QString &boardName, bool series, bool found);
 // The help window's client size on a screen: the designed size scaled by the smaller of width / 800 and
 // height / 450, never below 1.
 QSize scaledClientSize(const QSize &client, const QSize &screen);
-// Where a window of outer size `outer` goes to stand centred over `owner` (an outer rectangle).
-QPoint centredOver(const QRect &owner, const QSize &outer);
 
 // The non-visual component that builds the guide's supporting windows once the main window exists (the
 // title label, the help, support and installed-cards windows), shows the help window shortly after, and

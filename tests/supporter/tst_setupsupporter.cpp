@@ -6,6 +6,7 @@
 #include "messagebox.h"
 #include "recordinghighlight.h"
 #include "setupsupporter.h"
+#include "windowframe.h"
 
 #include <QEventLoop>
 #include <QListWidget>
@@ -128,7 +129,7 @@ private Q_SLOTS:
                 m_duringMessage(request);
             return m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
         });
-        setScreenSizeFunction([] { return QSize(800, 600); });
+        talvo::setScreenSizeFunction([] { return QSize(800, 600); });
         qunsetenv("ORVWDM_SIM_CARDS");
     }
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
     {
         Application::instance()->OnIdle = nullptr;
         talvo::setMessageBoxFunction(nullptr);
-        setScreenSizeFunction(nullptr);
+        talvo::setScreenSizeFunction(nullptr);
         TTimerWindow::setStartTimerFunction(nullptr);
         m_duringMessage = nullptr;
         talvo::setMainForm(nullptr);
@@ -432,7 +433,7 @@ private Q_SLOTS:
         QFETCH(QSize, client);
         QCOMPARE(scaledClientSize(QSize(305, 138), screen), client);
 
-        setScreenSizeFunction([screen] { return screen; });
+        talvo::setScreenSizeFunction([screen] { return screen; });
         MainWindow main = makeMainWindow();
         TSetupSupporter supporter(main.window.get());
         supporter.BuildWindows();
@@ -445,12 +446,6 @@ private Q_SLOTS:
         QVERIFY(qAbs(help->StartButton->x() - (client.width() - 173) / 2) <= 1);
         QCOMPARE(help->HelpLabel->width(), client.width());
         QCOMPARE(help->HelpLabel->font().pointSize(), 12); // fonts are not scaled
-    }
-
-    void centredPlacement()
-    {
-        QCOMPARE(centredOver(QRect(100, 50, 1000, 700), QSize(311, 163)), QPoint(100 + 344, 50 + 268));
-        QCOMPARE(centredOver(QRect(0, 0, 300, 100), QSize(401, 201)), QPoint(-50, -50));
     }
 
     void buildRunsOnceHoweverOftenTheLoopIdles()
