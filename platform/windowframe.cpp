@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -134,27 +133,22 @@ void FrameFitter::apply(const QMargins &frame)
     const QRect client = outer.marginsRemoved(frame);
     if (m_rules.startIsMinimum)
         m_window->setMinimumSize(QSize(0, 0));
-    if (m_placeClient) {
-        m_window->setGeometry(client);
-    } else {
-        m_window->resize(client.size());
-        m_window->move(outer.topLeft());
-    }
+    m_window->resize(client.size());
     if (m_rules.startIsMinimum)
         m_window->setMinimumSize(client.size());
     applyAnchors(m_window);
     Q_EMIT fitted();
+    // Placed last, once its size hints are final.
+    if (m_placeClient)
+        m_window->setGeometry(client);
+    else
+        m_window->move(outer.topLeft());
 }
 
 void FrameFitter::follow()
 {
     if (!m_following || !m_window->isVisible())
         return;
-    if (QWindow *handle = m_window->windowHandle(); handle && !m_watchingHandle) {
-        // The first exposure is when the window manager has framed the window.
-        m_watchingHandle = true;
-        handle->installEventFilter(this);
-    }
     const QMargins frame = frameOf(m_window);
     if (frame.isNull() || frame == m_applied)
         return;
@@ -167,8 +161,6 @@ void FrameFitter::stop()
 {
     m_following = false;
     m_window->removeEventFilter(this);
-    if (QWindow *handle = m_window->windowHandle())
-        handle->removeEventFilter(this);
 }
 
 bool FrameFitter::eventFilter(QObject *watched, QEvent *event)
@@ -178,7 +170,6 @@ bool FrameFitter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-    case QEvent::Expose:
         follow();
         break;
     case QEvent::Hide:

@@ -98,7 +98,6 @@ private:
     OuterRules m_rules;
     QMargins m_applied;
     bool m_following = false;
-    bool m_watchingHandle = false;
     bool m_placeClient = false;
 };
 
