@@ -108,6 +108,28 @@ QRect outerRect(const OuterRules &rules, const QMargins &frame)
     return outer;
 }
 
+Placing placingOf(const QWidget *window)
+{
+    return window->testAttribute(Qt::WA_WState_Created) ? Placing::ByClientArea : Placing::ByFrame;
+}
+
+void applyOuterRules(QWidget *window, const OuterRules &rules, const QMargins &frame, Placing placing)
+{
+    const QRect outer = outerRect(rules, frame);
+    const QRect client = outer.marginsRemoved(frame);
+    if (rules.startIsMinimum)
+        window->setMinimumSize(QSize(0, 0));
+    window->resize(client.size());
+    if (rules.startIsMinimum)
+        window->setMinimumSize(client.size());
+    applyAnchors(window);
+    // Placed last, once its size hints are final.
+    if (placing == Placing::ByClientArea)
+        window->setGeometry(QRect(client.topLeft(), window->size()));
+    else
+        window->move(outer.topLeft());
+}
+
 FrameFitter::FrameFitter(QWidget *window, const OuterRules &rules)
     : QObject(window), m_window(window), m_rules(rules)
 {}
@@ -116,10 +138,7 @@ FrameFitter::~FrameFitter() = default;
 
 void FrameFitter::start(const QMargins &guess)
 {
-    // The toolkit fixes how the window manager reads a native window's place when it creates it: by the
-    // frame after a move(), by the client area otherwise. A window that has its native window already is
-    // placed by its client area, then: a move() would put the client area where the frame belongs.
-    m_placeClient = m_window->testAttribute(Qt::WA_WState_Created);
+    m_placing = placingOf(m_window);
     m_applied = guess;
     apply(guess);
     m_following = true;
@@ -129,20 +148,8 @@ void FrameFitter::start(const QMargins &guess)
 
 void FrameFitter::apply(const QMargins &frame)
 {
-    const QRect outer = outerRect(m_rules, frame);
-    const QRect client = outer.marginsRemoved(frame);
-    if (m_rules.startIsMinimum)
-        m_window->setMinimumSize(QSize(0, 0));
-    m_window->resize(client.size());
-    if (m_rules.startIsMinimum)
-        m_window->setMinimumSize(client.size());
-    applyAnchors(m_window);
+    applyOuterRules(m_window, m_rules, frame, m_placing);
     Q_EMIT fitted();
-    // Placed last, once its size hints are final.
-    if (m_placeClient)
-        m_window->setGeometry(client);
-    else
-        m_window->move(outer.topLeft());
 }
 
 void FrameFitter::follow()

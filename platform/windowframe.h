@@ -66,6 +66,15 @@ struct OuterRules {
 // The outer rectangle the rules give a window with this frame.
 QRect outerRect(const OuterRules &rules, const QMargins &frame);
 
+// How a window is placed. The toolkit fixes how the window manager reads a native window's place when it
+// creates it: by the frame after a move(), by the client area otherwise. A window that has its native
+// window already is placed by its client area: a move() would put the client area where the frame belongs.
+enum class Placing { ByFrame, ByClientArea };
+Placing placingOf(const QWidget *window);
+
+// Gives a window the client size and place its rules ask for with this frame.
+void applyOuterRules(QWidget *window, const OuterRules &rules, const QMargins &frame, Placing placing);
+
 // Applies a window's outer rules with a guessed frame at once, and again with the real frame whenever the
 // window manager's frame for it changes during its first showing (it may pass through a partial frame
 // before the last one). From the first hiding or change of window state on (the user maximized it, say),
@@ -98,7 +107,7 @@ private:
     OuterRules m_rules;
     QMargins m_applied;
     bool m_following = false;
-    bool m_placeClient = false;
+    Placing m_placing = Placing::ByFrame;
 };
 
 } // namespace talvo

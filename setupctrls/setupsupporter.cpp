@@ -321,8 +321,9 @@ void TSupporterForm::showEvent(QShowEvent *event)
     QWidget *mainForm = talvo::mainForm();
     if (!m_centreOnMainForm || !mainForm || mainForm == this)
         return;
-    // Never with the title bar off the top or left of the screen. Until the window manager has framed us,
-    // the main window's frame (same kind of window, same decorations) stands in for ours.
+    // Never with the title bar off the top or left of the screen. The main window's frame (same kind of
+    // window, same decorations) is ours: placed with it at once, the window is where it belongs as soon as it
+    // appears.
     talvo::OuterRules rules;
     rules.client = size();
     rules.centreOn = mainForm->frameGeometry();
@@ -330,7 +331,7 @@ void TSupporterForm::showEvent(QShowEvent *event)
         rules.screenRule = talvo::ScreenRule::KeepTopLeftInside;
         rules.screen = screen->availableGeometry();
     }
-    (new talvo::FrameFitter(this, rules))->start(talvo::frameOf(mainForm));
+    talvo::applyOuterRules(this, rules, talvo::frameOf(mainForm), talvo::placingOf(this));
 }
 
 THelpForm::THelpForm(QWidget *owner) : TSupporterForm(owner)
