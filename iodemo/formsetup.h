@@ -8,9 +8,8 @@ class QWidget;
 // The frame the forms were designed with (a sizeable frame with a caption): outer size minus client size.
 inline constexpr QSize kDesignedFrame(8, 34);
 
-// Gives a top-level window the outer size it was designed with, centred on its screen. Until the window
-// is shown its frame is unknown, so the client size is set from the designed frame at once; when the
-// window first appears framed, its real frame margins correct the size and the position.
+// Gives a top-level window the outer size it was designed with, centred on the screen, now with a guessed
+// frame and again once the window manager has framed it.
 void fitOuterSizeCentred(QWidget *window, QSize outerSize);
 
 // What both forms of the sample share: name, caption, the system button-face colour and the designed outer

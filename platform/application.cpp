@@ -106,20 +106,25 @@ void Application::showException(const std::exception_ptr &error)
     } catch (const std::exception &e) {
         showException(e);
     } catch (...) {
-        ++m_reportedErrors;
-        talvo::showMessage({applicationDisplayName(), QStringLiteral("Unknown error."), QMessageBox::Critical,
-                            QMessageBox::Ok, QMessageBox::Ok, false});
+        reportError(QStringLiteral("Unknown error."));
     }
 }
 
 void Application::showException(const std::exception &error)
 {
-    ++m_reportedErrors;
     QString text = QString::fromUtf8(error.what()).trimmed();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    talvo::showMessage(
-        {applicationDisplayName(), text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, false});
+    reportError(text);
+}
+
+void Application::reportError(const QString &text)
+{
+    ++m_reportedErrors;
+    talvo::showMessage({.title = applicationDisplayName(),
+                        .text = text,
+                        .icon = QMessageBox::Critical,
+                        .defaultButton = QMessageBox::Ok});
 }
 
 void Application::terminate()

@@ -50,6 +50,8 @@ public:
 
 private:
     void onAboutToBlock();
+    // The standard error box with this text; counts the report.
+    void reportError(const QString &text);
 
     bool m_inIdle = false;
     bool m_terminated = false;

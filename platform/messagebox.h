@@ -9,6 +9,7 @@ namespace talvo {
 
 // Everything the programs ask of a message box, so that one function can show it and tests can replace
 // that function with a script.
+// Written with designated initializers; what a request leaves out keeps the defaults below.
 struct MessageRequest {
     QString title;
     QString text;

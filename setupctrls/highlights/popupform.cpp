@@ -12,10 +12,46 @@
 #include <QCursor>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
-#include <QWindow>
+
+namespace {
+
+// The popup's layout in client pixels. From top to bottom: the panel, one pixel of space, the memo, space,
+// the button row, the status bar.
+constexpr int minimumOuterWidth = 194;
+constexpr int minimumOuterHeight = 122;
+constexpr int plainOuterWidth = 194;
+constexpr int plainOuterHeight = 141;
+constexpr int buttonWidth = 58;
+constexpr int buttonHeight = 25;
+constexpr int statusHeight = 19;
+// Between the memo or a button and the window's side, and between the memo and the buttons.
+constexpr int edgeSpace = 6;
+// The buttons with the space above them, from the panel's bottom edge to the status bar, memo aside.
+constexpr int buttonRowHeight = 32;
+static_assert(buttonRowHeight == 1 + edgeSpace + buttonHeight);
+// Everything below the panel but the memo.
+constexpr int belowPanelHeight = buttonRowHeight + statusHeight;
+// The buttons' top, up from the client area's bottom edge.
+constexpr int buttonRise = statusHeight + buttonHeight;
+// A popup without a panel stands this far below its highlight's parent.
+constexpr int plainGapBelowParent = 38;
+// How often the cursor is looked at while a close-on-leave window is visible: soon enough to feel immediate.
+constexpr int leaveWatchMs = 50;
+
+// The outer top-left of a new popup before it is kept on the screen.
+QPoint designedPlace(const talvo::PopupPlacement &placement)
+{
+    QPoint shift;
+    if (!placement.panel)
+        shift = QPoint(0, -(placement.parentHeight + plainGapBelowParent));
+    else if (placement.design)
+        shift = *placement.design - *placement.panel;
+    return placement.origin + placement.parentPos - shift;
+}
+
+} // namespace
 
 namespace talvo {
 
@@ -29,68 +65,12 @@ void setWindowTag(QWidget *window, int tag)
     window->setProperty(tagProperty, tag);
 }
 
-QPoint keepOnScreen(const QRect &outer, const QSize &screen)
-{
-    QPoint place = outer.topLeft();
-    if (place.x() < 0)
-        place.setX(0);
-    else if (place.x() + outer.width() > screen.width())
-        place.setX(screen.width() - outer.width());
-    if (place.y() < 0)
-        place.setY(0);
-    else if (place.y() + outer.height() > screen.height())
-        place.setY(screen.height() - outer.height());
-    return place;
-}
-
 QPoint popupPlace(const PopupPlacement &placement, const QSize &outer, const QSize &screen)
 {
-    QPoint shift;
-    if (!placement.panel)
-        shift = QPoint(0, -(placement.parentHeight + 38));
-    else if (placement.design)
-        shift = *placement.design - *placement.panel;
-    return keepOnScreen(QRect(placement.origin + placement.parentPos - shift, outer), screen);
-}
-
-QMargins frameAround(const QRect &client, const QRect &outer)
-{
-    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
-                         outer.right() - client.right(), outer.bottom() - client.bottom());
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-        return QMargins();
-    return frame;
+    return keepOnScreen(QRect(designedPlace(placement), outer), screen);
 }
 
 } // namespace talvo
-
-namespace {
-
-constexpr int minimumOuterWidth = 194;
-constexpr int minimumOuterHeight = 122;
-constexpr int plainOuterWidth = 194;
-constexpr int plainOuterHeight = 141;
-constexpr int buttonWidth = 58;
-constexpr int buttonHeight = 25;
-constexpr int statusHeight = 19;
-// How often the cursor is looked at while a close-on-leave window is visible: soon enough to feel immediate.
-constexpr int leaveWatchMs = 50;
-
-// The frame of the last popup the window manager framed: the best guess for the next one before it is
-// shown. Every popup corrects itself once its own frame is known.
-QMargins &knownFrame()
-{
-    static QMargins frame;
-    return frame;
-}
-
-QSize screenSize()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
-}
-
-} // namespace
 
 TPopupForm::TPopupForm(TBoardHighlight *highlight)
     : QWidget(highlight, Qt::Tool | Qt::WindowStaysOnTopHint), m_highlight(highlight)
@@ -101,22 +81,27 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
     highlight->setPinned(false);
 
     TRadioPanel *panel = highlight->RadioPanel();
-    QPoint designed;
+    m_memoHeight = panel ? panel->MemoHeight() : TRadioPanel::defaultMemoHeight;
+    talvo::OuterRules rules;
+    // Without a panel the window starts at a fixed outer size; with one, at the client size the panel asks.
+    rules.outer = QSize(plainOuterWidth, plainOuterHeight);
+    rules.minimumOuter = QSize(minimumOuterWidth, minimumOuterHeight);
+    rules.startIsMinimum = true;
+    talvo::PopupPlacement placement;
     if (panel) {
-        m_memoHeight = panel->MemoHeight();
         OnActivate = panel->OnActivate;
         OnDeactivate = panel->OnDeactivate;
-        designed = panel->pos();
+        placement.panel = panel->pos();
         panel->move(0, 0);
-        resize(panel->width(), panel->height() + m_memoHeight + 51);
+        rules.outer = QSize();
+        rules.client = QSize(panel->width(), panel->height() + m_memoHeight + belowPanelHeight);
+        resize(rules.client);
         panel->setParent(this);
         panel->show();
         talvo::setAnchors(panel, panel->FinalAnchors());
         panel->setHosted(true);
         m_panel = panel;
-        m_hasPanel = true;
     }
-    m_startClient = size();
     setWindowTitle(highlight->PopupCaption());
     talvo::setWindowTag(this, highlight->HighlightType());
 
@@ -124,17 +109,18 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
     // paint, or below the parent without a panel. The parent's place is in the main window's client area,
     // which is not where the screen starts: it is taken to the screen from there.
     if (const QWidget *parent = highlight->parentWidget()) {
-        m_placement.parentPos = parent->pos();
-        m_placement.parentHeight = parent->height();
+        placement.parentPos = parent->pos();
+        placement.parentHeight = parent->height();
         if (const QWidget *area = parent->isWindow() ? nullptr : parent->parentWidget())
-            m_placement.origin = area->mapToGlobal(QPoint(0, 0));
+            placement.origin = area->mapToGlobal(QPoint(0, 0));
         if (talvo::isExactly<TBoardImage>(parent)) {
             const auto *image = static_cast<const TBoardImage *>(parent);
-            m_placement.design = QPoint(image->DesignLeft(), image->DesignTop());
+            placement.design = QPoint(image->DesignLeft(), image->DesignTop());
         }
     }
-    if (panel)
-        m_placement.panel = designed;
+    rules.at = designedPlace(placement);
+    rules.screenRule = talvo::ScreenRule::KeepInside;
+    rules.screen = QRect(QPoint(0, 0), talvo::screenSize());
 
     OnClose = [this](QObject *) {
         if (m_highlight)
@@ -171,8 +157,10 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
     if (panel)
         m_statusMemo->setPlainText(panel->Lines().join(u'\n'));
 
-    m_appliedFrame = knownFrame();
-    applyOuterRules(m_appliedFrame);
+    // Until the window manager has framed this window, the last popup's frame stands in for its own.
+    auto *fitter = new talvo::FrameFitter(this, rules);
+    connect(fitter, &talvo::FrameFitter::fitted, this, &TPopupForm::layoutChildren);
+    fitter->start(talvo::learntFrame(this));
 
     // The keyboard focus, for when the window is shown.
     if (panel)
@@ -191,40 +179,17 @@ QRect TPopupForm::outerRect() const
     return frameGeometry();
 }
 
-QMargins TPopupForm::currentFrameMargins() const
-{
-    if (!isVisible())
-        return m_appliedFrame;
-    return talvo::frameAround(geometry(), frameGeometry());
-}
-
-void TPopupForm::applyOuterRules(const QMargins &frame)
-{
-    const int frameWidth = frame.left() + frame.right();
-    const int frameHeight = frame.top() + frame.bottom();
-    // Without a panel the window starts at a fixed outer size; with one, at the client size the panel asks.
-    QSize client =
-        m_hasPanel ? m_startClient : QSize(plainOuterWidth - frameWidth, plainOuterHeight - frameHeight);
-    client = client.expandedTo(QSize(minimumOuterWidth - frameWidth, minimumOuterHeight - frameHeight));
-    // The user can enlarge the window, not make it smaller than it starts.
-    setMinimumSize(QSize(0, 0));
-    resize(client);
-    setMinimumSize(client);
-    talvo::applyAnchors(this);
-    layoutChildren();
-    move(talvo::popupPlace(m_placement, client.grownBy(frame), screenSize()));
-}
-
 void TPopupForm::layoutChildren()
 {
     const int cw = width();
     const int ch = height();
-    const int buttonTop = ch - 44;
+    const int buttonTop = ch - buttonRise;
     m_popupStatus->setGeometry(0, ch - statusHeight, cw, statusHeight);
-    m_previousButton->setGeometry(6, buttonTop, buttonWidth, buttonHeight);
+    m_previousButton->setGeometry(edgeSpace, buttonTop, buttonWidth, buttonHeight);
     m_nextButton->setGeometry((cw - buttonWidth) / 2, buttonTop, buttonWidth, buttonHeight);
-    m_doneButton->setGeometry(cw - 64, buttonTop, buttonWidth, buttonHeight);
-    m_statusMemo->setGeometry(6, buttonTop - 6 - m_memoHeight, cw - 12, m_memoHeight);
+    m_doneButton->setGeometry(cw - buttonWidth - edgeSpace, buttonTop, buttonWidth, buttonHeight);
+    m_statusMemo->setGeometry(edgeSpace, buttonTop - edgeSpace - m_memoHeight, cw - 2 * edgeSpace,
+                              m_memoHeight);
     using talvo::Anchor;
     talvo::setAnchors(m_popupStatus, talvo::Anchors(Anchor::Left) | Anchor::Right | Anchor::Bottom);
     talvo::setAnchors(m_previousButton, talvo::Anchors(Anchor::Left) | Anchor::Bottom);
@@ -316,30 +281,6 @@ void TPopupForm::runCloseHandler()
 bool TPopupForm::event(QEvent *event)
 {
     const bool result = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowActivate:
-        // The window manager frames the window after it is shown; the outer-size rules are redone with the
-        // real frame once it is known. While it frames the window, Qt may pass through a partial frame
-        // first, so every change of the frame during the first showing counts; later showings keep the
-        // place and size the window has.
-        if (m_framePending && isVisible()) {
-            const QMargins frame = currentFrameMargins();
-            if (!frame.isNull() && frame != m_appliedFrame) {
-                knownFrame() = frame;
-                m_appliedFrame = frame;
-                applyOuterRules(frame);
-            }
-        }
-        break;
-    case QEvent::Hide:
-        m_framePending = false;
-        break;
-    default:
-        break;
-    }
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
         updateLeaveWatch();
     return result;

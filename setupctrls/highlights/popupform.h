@@ -1,9 +1,9 @@
 #pragma once
 
 #include "events.h"
+#include "windowframe.h"
 
 #include <QBasicTimer>
-#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,11 +21,6 @@ namespace talvo {
 // without the property has tag 0. A popup window's tag is the ordinal of its highlight's type.
 int windowTag(const QWidget *window);
 void setWindowTag(QWidget *window, int tag);
-
-// Keeps an outer rectangle on a screen of the given size: a window off the left or top edge moves to 0; one
-// that sticks out on the right or at the bottom moves back so that its far edge is on the screen's edge
-// (a window larger than the screen thus ends off the left or top edge).
-QPoint keepOnScreen(const QRect &outer, const QSize &screen);
 
 // What a new popup's place follows from.
 struct PopupPlacement {
@@ -45,11 +40,6 @@ struct PopupPlacement {
 // as the board image has moved since its first paint (without a panel, 38 pixels below the parent, in line
 // with its left edge), taken from the parent's parent to the screen and kept on a screen of size `screen`.
 QPoint popupPlace(const PopupPlacement &placement, const QSize &outer, const QSize &screen);
-
-// The frame around a top-level window, from its client and outer rectangles on the screen; null while no
-// frame is known. While the window manager reparents a window the toolkit can report a passing outer
-// rectangle that does not enclose the client area (seen: 1 x 1 at the origin); that is no frame either.
-QMargins frameAround(const QRect &client, const QRect &outer);
 
 } // namespace talvo
 
@@ -103,12 +93,10 @@ protected:
 
 private:
     void layoutChildren();
-    void applyOuterRules(const QMargins &frame);
     void watchLeaving(QObject *object);
     void checkLeave();
     void runCloseHandler();
     void updateLeaveWatch();
-    QMargins currentFrameMargins() const;
 
     QPointer<TBoardHighlight> m_highlight;
     QStatusBar *m_popupStatus = nullptr;
@@ -123,13 +111,6 @@ private:
     QBasicTimer m_leaveWatch;
     // Set once the close handler has run for the close under way.
     bool m_closeHandled = false;
-    int m_memoHeight = 58;
-    // The place and size the build gave the window, before the window manager's frame was known.
-    talvo::PopupPlacement m_placement;
-    QSize m_startClient;
-    bool m_hasPanel = false;
-    // The outer-size rules are re-applied whenever the frame changes during the window's first showing.
-    bool m_framePending = true;
-    QMargins m_appliedFrame;
+    int m_memoHeight = 0;
     bool m_active = false;
 };

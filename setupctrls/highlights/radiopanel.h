@@ -31,7 +31,8 @@ public:
     // The text of the popup's status memo; the panel keeps its own copy.
     const QStringList &Lines() const { return m_lines; }
     void setLines(const QStringList &lines) { m_lines = lines; }
-    // Height of the popup's status memo.
+    // Height of the popup's status memo; a popup without a panel has a memo of the default height too.
+    static constexpr int defaultMemoHeight = 58;
     int MemoHeight() const { return m_memoHeight; }
     void setMemoHeight(int value) { m_memoHeight = value; }
     // The anchors the panel takes once it is in its popup.
@@ -63,7 +64,7 @@ protected:
 private:
     bool m_radioEnabled = false;
     QStringList m_lines;
-    int m_memoHeight = 58;
+    int m_memoHeight = defaultMemoHeight;
     talvo::Anchors m_finalAnchors = talvo::defaultAnchors;
     TBevelCut m_bevelOuter = bvNone;
     TBevelCut m_bevelInner = bvNone;

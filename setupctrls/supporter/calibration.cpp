@@ -106,9 +106,12 @@ void TSetupSupporter::calibrationTick()
 
     if (!OnGetCalibString) {
         SetCalibrating(false);
-        talvo::showMessage({QStringLiteral("OnGetCalibString Not Assigned"),
-                            QStringLiteral("Error: calibration begun, but OnGetCalibString isn't assigned."),
-                            QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, true});
+        talvo::showMessage(
+            {.title = QStringLiteral("OnGetCalibString Not Assigned"),
+             .text = QStringLiteral("Error: calibration begun, but OnGetCalibString isn't assigned."),
+             .icon = QMessageBox::Warning,
+             .defaultButton = QMessageBox::Ok,
+             .stayOnTop = true});
         StopCalibration(self);
         return;
     }
@@ -132,10 +135,14 @@ void TSetupSupporter::calibrationTick()
         // No tick may run while the question is open.
         SetCalibrating(false);
         const QMessageBox::StandardButton answer = talvo::showMessage(
-            {QStringLiteral("Total A/D failure"),
-             QStringLiteral("Total A/D failure. The card may not be installed, or it may be installed at a "
-                            "different base address."),
-             QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel, true});
+            {.title = QStringLiteral("Total A/D failure"),
+             .text =
+                 QStringLiteral("Total A/D failure. The card may not be installed, or it may be installed at "
+                                "a different base address."),
+             .icon = QMessageBox::Warning,
+             .buttons = QMessageBox::Retry | QMessageBox::Cancel,
+             .defaultButton = QMessageBox::Cancel,
+             .stayOnTop = true});
         if (answer == QMessageBox::Retry)
             SetCalibrating(true);
         else

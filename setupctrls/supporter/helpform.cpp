@@ -1,5 +1,7 @@
 #include "helpform.h"
 
+#include "windowframe.h"
+
 #include "anchors.h"
 #include "boardimage.h"
 #include "mainform.h"
@@ -90,11 +92,6 @@ QSize scaledClientSize(const QSize &client, const QSize &screen)
     return QSize(talvo::roundHalfEven(client.width() * scale), talvo::roundHalfEven(client.height() * scale));
 }
 
-talvo::Seam<QSize()> screenSize([] {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(800, 600);
-});
-
 THelpForm::THelpForm(QWidget *owner, const QString &helpDocument) : TSupporterForm(owner)
 {
     setCentreOnMainFormAtFirstShow(true);
@@ -136,7 +133,7 @@ THelpForm::THelpForm(QWidget *owner, const QString &helpDocument) : TSupporterFo
     talvo::setAnchors(StartButton, talvo::Anchor::Bottom);
 
     // Larger screens get a larger window; the fonts stay as they are.
-    setClientSize(scaledClientSize(size(), screenSize()));
+    setClientSize(scaledClientSize(size(), talvo::screenSize()));
 }
 
 THelpForm::~THelpForm() = default;

@@ -37,6 +37,3 @@ QString setupHelpDocument(const QString &companyName, const QString &boardName, 
 // The help window's client size on a screen: the designed size scaled by the smaller of width / 800 and
 // height / 450, never below 1.
 QSize scaledClientSize(const QSize &client, const QSize &screen);
-
-// The screen size the help window is scaled for: the primary screen's. Tests replace it.
-extern talvo::Seam<QSize()> screenSize;

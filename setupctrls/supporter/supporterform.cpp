@@ -2,18 +2,11 @@
 
 #include "anchors.h"
 #include "mainform.h"
+#include "windowframe.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-
-#include <algorithm>
-
-QPoint centredOver(const QRect &owner, const QSize &outer)
-{
-    return QPoint(owner.left() + (owner.width() - outer.width()) / 2,
-                  owner.top() + (owner.height() - outer.height()) / 2);
-}
 
 namespace supporterforms {
 
@@ -127,20 +120,15 @@ void TSupporterForm::showEvent(QShowEvent *event)
     QWidget *mainForm = talvo::mainForm();
     if (!m_centreOnMainForm || !mainForm || mainForm == this)
         return;
-    // Our frame is known only once the window manager has framed us; until then the main window's frame
-    // (same kind of window, same decorations) stands in for it.
-    const QRect mainFrame = mainForm->frameGeometry();
-    const QRect mainClient = mainForm->geometry();
-    const QMargins frame(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top(),
-                         mainFrame.right() - mainClient.right(), mainFrame.bottom() - mainClient.bottom());
-    QPoint place = centredOver(mainFrame, size().grownBy(frame));
-    // Never with the title bar off the top or left of the screen.
+    // Never with the title bar off the top or left of the screen. The main window's frame (same kind of
+    // window, same decorations) is ours: placed with it at once, the window is where it belongs as soon as it
+    // appears.
+    talvo::OuterRules rules;
+    rules.client = size();
+    rules.centreOn = mainForm->frameGeometry();
     if (const QScreen *screen = mainForm->screen()) {
-        const QRect available = screen->availableGeometry();
-        place.setX(std::max(place.x(), available.left()));
-        place.setY(std::max(place.y(), available.top()));
+        rules.screenRule = talvo::ScreenRule::KeepTopLeftInside;
+        rules.screen = screen->availableGeometry();
     }
-    // Placed by its client area: before the window manager has framed the window, a move() would place the
-    // client area where the frame belongs.
-    setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
+    talvo::applyOuterRules(this, rules, talvo::frameOf(mainForm), talvo::placingOf(this));
 }

@@ -50,9 +50,6 @@ private:
     bool m_shownBefore = false;
 };
 
-// Where a window of outer size `outer` goes to stand centred over `owner` (an outer rectangle).
-QPoint centredOver(const QRect &owner, const QSize &outer);
-
 // What the supporter's windows are built from.
 namespace supporterforms {
 

@@ -865,25 +865,6 @@ private Q_SLOTS:
         QCOMPARE(talvo::popupPlace(placement, QSize(194, 230), QSize(1280, 1024)), expected);
     }
 
-    void keepOnScreen_data()
-    {
-        QTest::addColumn<QRect>("outer");
-        QTest::addColumn<QPoint>("expected");
-        const QSize screen(800, 600);
-        QTest::newRow("inside") << QRect(10, 20, 100, 50) << QPoint(10, 20);
-        QTest::newRow("off the left and top") << QRect(-5, -9, 100, 50) << QPoint(0, 0);
-        QTest::newRow("off the right and bottom") << QRect(750, 580, 100, 50) << QPoint(700, 550);
-        QTest::newRow("wider than the screen") << QRect(10, 10, 900, 650) << QPoint(-100, -50);
-        QTest::newRow("exactly at the edge") << QRect(700, 550, 100, 50) << QPoint(700, 550);
-    }
-
-    void keepOnScreen()
-    {
-        QFETCH(QRect, outer);
-        QFETCH(QPoint, expected);
-        QCOMPARE(talvo::keepOnScreen(outer, QSize(800, 600)), expected);
-    }
-
     void popupKeptOnScreen()
     {
         Page page;

@@ -8,6 +8,7 @@
 #include "rtfreader.h"
 #include "seamoverride.h"
 #include "setupsupporter.h"
+#include "windowframe.h"
 
 #include <QEventLoop>
 #include <QListWidget>
@@ -417,7 +418,7 @@ private Q_SLOTS:
         QFETCH(QSize, client);
         QCOMPARE(scaledClientSize(QSize(305, 138), screen), client);
 
-        testsupport::SeamOverride screenOverride(screenSize, [screen] { return screen; });
+        testsupport::SeamOverride screenOverride(talvo::screenSize, [screen] { return screen; });
         MainWindow main = makeMainWindow();
         TSetupSupporter supporter(main.window.get());
         supporter.BuildWindows();
@@ -430,12 +431,6 @@ private Q_SLOTS:
         QVERIFY(qAbs(help->StartButton->x() - (client.width() - 173) / 2) <= 1);
         QCOMPARE(help->HelpLabel->width(), client.width());
         QCOMPARE(help->HelpLabel->font().pointSize(), 12); // fonts are not scaled
-    }
-
-    void centredPlacement()
-    {
-        QCOMPARE(centredOver(QRect(100, 50, 1000, 700), QSize(311, 163)), QPoint(100 + 344, 50 + 268));
-        QCOMPARE(centredOver(QRect(0, 0, 300, 100), QSize(401, 201)), QPoint(-50, -50));
     }
 
     void buildRunsOnceHoweverOftenTheLoopIdles()
@@ -928,7 +923,7 @@ private:
                 m_duringMessage(request);
             return m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
         }};
-    testsupport::SeamOverride<QSize()> m_screen{screenSize, [] {
+    testsupport::SeamOverride<QSize()> m_screen{talvo::screenSize, [] {
                                                     return QSize(800, 600);
                                                 }};
 };

@@ -1,0 +1,180 @@
+#include "windowframe.h"
+
+#include "anchors.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace talvo {
+
+namespace {
+
+// The frames last seen around a tool window and around any other window.
+QMargins &learnt(const QWidget *window)
+{
+    static QMargins tool;
+    static QMargins other;
+    return window->windowType() == Qt::Tool ? tool : other;
+}
+
+} // namespace
+
+Seam<QSize()> screenSize([] {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(800, 600);
+});
+
+QMargins frameAround(const QRect &client, const QRect &outer)
+{
+    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                         outer.right() - client.right(), outer.bottom() - client.bottom());
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return QMargins();
+    return frame;
+}
+
+QMargins frameOf(const QWidget *window)
+{
+    return window ? frameAround(window->geometry(), window->frameGeometry()) : QMargins();
+}
+
+QMargins learntFrame(const QWidget *window, const QMargins &fallback)
+{
+    const QMargins frame = learnt(window);
+    return frame.isNull() ? fallback : frame;
+}
+
+QPoint keepOnScreen(const QRect &outer, const QRect &screen)
+{
+    QPoint place = outer.topLeft();
+    if (place.x() < screen.left())
+        place.setX(screen.left());
+    else if (place.x() + outer.width() > screen.left() + screen.width())
+        place.setX(screen.left() + screen.width() - outer.width());
+    if (place.y() < screen.top())
+        place.setY(screen.top());
+    else if (place.y() + outer.height() > screen.top() + screen.height())
+        place.setY(screen.top() + screen.height() - outer.height());
+    return place;
+}
+
+QPoint keepOnScreen(const QRect &outer, const QSize &screen)
+{
+    return keepOnScreen(outer, QRect(QPoint(0, 0), screen));
+}
+
+QPoint centredOver(const QRect &owner, const QSize &outer)
+{
+    return QPoint(owner.left() + (owner.width() - outer.width()) / 2,
+                  owner.top() + (owner.height() - outer.height()) / 2);
+}
+
+QRect outerRect(const OuterRules &rules, const QMargins &frame)
+{
+    const QSize size =
+        (rules.outer.isValid() ? rules.outer : rules.client.grownBy(frame)).expandedTo(rules.minimumOuter);
+    QRect outer(rules.centreOn ? centredOver(*rules.centreOn, size) : rules.at, size);
+    switch (rules.screenRule) {
+    case ScreenRule::Free:
+        break;
+    case ScreenRule::KeepInside:
+        outer.moveTopLeft(keepOnScreen(outer, rules.screen));
+        break;
+    case ScreenRule::KeepTopLeftInside:
+        outer.moveTopLeft(
+            QPoint(std::max(outer.left(), rules.screen.left()), std::max(outer.top(), rules.screen.top())));
+        break;
+    }
+    return outer;
+}
+
+Placing placingOf(const QWidget *window)
+{
+    return window->testAttribute(Qt::WA_WState_Created) ? Placing::ByClientArea : Placing::ByFrame;
+}
+
+void applyOuterRules(QWidget *window, const OuterRules &rules, const QMargins &frame, Placing placing)
+{
+    const QRect outer = outerRect(rules, frame);
+    const QRect client = outer.marginsRemoved(frame);
+    if (rules.startIsMinimum)
+        window->setMinimumSize(QSize(0, 0));
+    window->resize(client.size());
+    if (rules.startIsMinimum)
+        window->setMinimumSize(client.size());
+    applyAnchors(window);
+    // Placed last, once its size hints are final.
+    if (placing == Placing::ByClientArea)
+        window->setGeometry(QRect(client.topLeft(), window->size()));
+    else
+        window->move(outer.topLeft());
+}
+
+FrameFitter::FrameFitter(QWidget *window, const OuterRules &rules)
+    : QObject(window), m_window(window), m_rules(rules)
+{}
+
+FrameFitter::~FrameFitter() = default;
+
+void FrameFitter::start(const QMargins &guess)
+{
+    m_placing = placingOf(m_window);
+    m_applied = guess;
+    apply(guess);
+    m_following = true;
+    m_window->installEventFilter(this);
+    follow();
+}
+
+void FrameFitter::apply(const QMargins &frame)
+{
+    applyOuterRules(m_window, m_rules, frame, m_placing);
+    Q_EMIT fitted();
+}
+
+void FrameFitter::follow()
+{
+    if (!m_following || !m_window->isVisible())
+        return;
+    const QMargins frame = frameOf(m_window);
+    if (frame.isNull() || frame == m_applied)
+        return;
+    learnt(m_window) = frame;
+    m_applied = frame;
+    apply(frame);
+}
+
+void FrameFitter::stop()
+{
+    m_following = false;
+    m_window->removeEventFilter(this);
+}
+
+bool FrameFitter::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        follow();
+        break;
+    case QEvent::Hide:
+        if (watched == m_window)
+            stop();
+        break;
+    case QEvent::WindowStateChange:
+        if (watched == m_window && m_window->windowState() != Qt::WindowNoState)
+            stop();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace talvo

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+
+#include "seam.h"
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace talvo {
+
+// The whole screen's size: what "the screen" means to the windows' outer-size and placement rules: the
+// primary screen's (800 x 600 when there is no screen). Tests replace it.
+extern Seam<QSize()> screenSize;
+
+// The frame around a top-level window, from its client and outer rectangles on the screen; null while no
+// frame is known. While the window manager reparents a window the toolkit can report a passing outer
+// rectangle that does not enclose the client area (seen: 1 x 1 at the origin); that is no frame either.
+QMargins frameAround(const QRect &client, const QRect &outer);
+// The frame the window manager gave a window, as far as it is known now; null before it is framed.
+QMargins frameOf(const QWidget *window);
+// The frame last seen around a fitted window of the same kind (tool windows have a smaller one): the best
+// guess for a window not framed yet. `fallback` until one of that kind was framed.
+QMargins learntFrame(const QWidget *window, const QMargins &fallback = QMargins());
+
+// Keeps an outer rectangle on a screen: a window off the left or top edge moves to it; one that sticks out
+// on the right or at the bottom moves back so that its far edge is on the screen's edge (a window larger
+// than the screen thus ends off the left or top edge). The size form means a screen from (0, 0).
+QPoint keepOnScreen(const QRect &outer, const QRect &screen);
+QPoint keepOnScreen(const QRect &outer, const QSize &screen);
+// Where a window of outer size `outer` goes to stand centred over `owner` (an outer rectangle).
+QPoint centredOver(const QRect &owner, const QSize &outer);
+
+// What keeps a window's outer rectangle on the screen.
+enum class ScreenRule {
+    Free,
+    KeepInside,        // keepOnScreen
+    KeepTopLeftInside, // only its title bar is kept from going off the top or left edge
+};
+
+// A window's outer-rectangle rules, stated on the outer size as the forms were designed; the frame turns
+// them into a client rectangle.
+struct OuterRules {
+    // The client size the window asks for, or, when valid, the outer size it asks for instead.
+    QSize client;
+    QSize outer;
+    // It never starts smaller than this outer size.
+    QSize minimumOuter;
+    // The user can enlarge the window but not make it smaller than it starts.
+    bool startIsMinimum = false;
+    // Its outer top-left, unless it is centred over an outer rectangle (a window or the screen).
+    QPoint at;
+    std::optional<QRect> centreOn;
+    ScreenRule screenRule = ScreenRule::Free;
+    QRect screen;
+};
+
+// The outer rectangle the rules give a window with this frame.
+QRect outerRect(const OuterRules &rules, const QMargins &frame);
+
+// How a window is placed. The toolkit fixes how the window manager reads a native window's place when it
+// creates it: by the frame after a move(), by the client area otherwise. A window that has its native
+// window already is placed by its client area: a move() would put the client area where the frame belongs.
+enum class Placing { ByFrame, ByClientArea };
+Placing placingOf(const QWidget *window);
+
+// Gives a window the client size and place its rules ask for with this frame.
+void applyOuterRules(QWidget *window, const OuterRules &rules, const QMargins &frame, Placing placing);
+
+// Applies a window's outer rules with a guessed frame at once, and again with the real frame whenever the
+// window manager's frame for it changes during its first showing (it may pass through a partial frame
+// before the last one). From the first hiding or change of window state on (the user maximized it, say),
+// the window keeps the place and size it has. Owned by the window.
+class FrameFitter : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrameFitter)
+
+public:
+    FrameFitter(QWidget *window, const OuterRules &rules);
+    ~FrameFitter() override;
+
+    // Applies the rules with `guess` standing in for the frame and starts following the real one.
+    void start(const QMargins &guess);
+    QMargins appliedFrame() const { return m_applied; }
+
+Q_SIGNALS:
+    // The window has been given a new size and place; its children may be laid out for it.
+    void fitted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void apply(const QMargins &frame);
+    void follow();
+    void stop();
+
+    QPointer<QWidget> m_window;
+    OuterRules m_rules;
+    QMargins m_applied;
+    bool m_following = false;
+    Placing m_placing = Placing::ByFrame;
+};
+
+} // namespace talvo
