@@ -19,6 +19,8 @@ still() {
     [ "$(e2e_geometry "$1")" = "$first" ]
 }
 
+at_geometry() { [ "$(e2e_geometry "$1")" = "$2" ]; }
+
 # menu_command PID MAIN KEYS...: activates the main window, opens a menu with its Alt key and sends the rest.
 # The menu opens asynchronously and a key sent before it is there is lost: wait for its window.
 menu_command() {
@@ -47,7 +49,9 @@ minimize_and_bring_back() {
     e2e_until 10 viewable "$win" || e2e_fail "the $name window stayed minimized"
     e2e_until 10 active "$win" || e2e_fail "the $name window is not active"
     ! hidden "$win" || e2e_fail "the window manager still has the $name window hidden"
+    # openbox animates the restore: the window passes through other places on its way back.
     local after
+    e2e_until 10 at_geometry "$win" "$before"
     after=$(e2e_geometry "$win")
     e2e_log "$name window before $before, after $after"
     [ "$after" = "$before" ] || e2e_fail "the $name window moved or changed size: $before -> $after"
