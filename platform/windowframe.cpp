@@ -141,10 +141,25 @@ void FrameFitter::follow()
     if (!m_following || !m_window->isVisible())
         return;
     const QMargins frame = frameOf(m_window);
-    if (frame.isNull() || frame == m_applied)
+    if (frame.isNull())
         return;
-    learnt(m_window) = frame;
-    m_applied = frame;
+    if (frame != m_applied) {
+        learnt(m_window) = frame;
+        m_applied = frame;
+        apply(frame);
+        return;
+    }
+    // A window placed before the window manager framed it can come out with its client area where the frame
+    // belongs, although the guessed frame was right (seen under load: off by the title bar). Its place is
+    // put right until it first agrees with the rules; after that a move is the user's and stays.
+    constexpr int maxPlaceCorrections = 3;
+    if (m_placeSettled || m_placeCorrections >= maxPlaceCorrections)
+        return;
+    if (m_window->frameGeometry().topLeft() == outerRect(m_rules, frame).topLeft()) {
+        m_placeSettled = true;
+        return;
+    }
+    ++m_placeCorrections;
     apply(frame);
 }
 

@@ -107,6 +107,10 @@ private:
     QMargins m_applied;
     bool m_following = false;
     Placing m_placing = Placing::ByFrame;
+    // Once the real frame is known, the window's outer place is checked against its rules until it first
+    // agrees, a few times at most.
+    bool m_placeSettled = false;
+    int m_placeCorrections = 0;
 };
 
 } // namespace talvo
