@@ -8,6 +8,7 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "mainform.h"
+#include "makehighlight.h"
 #include "picture.h"
 #include "popupform.h"
 #include "radiopanel.h"
@@ -136,13 +137,7 @@ int main(int argc, char **argv)
 
     const auto highlight = [image](const QString &name, QRect place, THighlightType type,
                                    const QString &title, TRadioPanel *panel) {
-        auto *h = new TBoardHighlight(image);
-        h->setObjectName(name);
-        h->setGeometry(place);
-        h->setHighlightType(type);
-        h->setTitle(title);
-        h->setRadioPanel(panel);
-        return h;
+        return testsupport::makeHighlight(image, name, place, type, title, panel);
     };
     TBoardHighlight *first = highlight(QStringLiteral("TTLHighlight"), QRect(65, 12, 84, 40), htSettings,
                                        QStringLiteral("&TTL/LVTTL Configuration"), ttlPanel);

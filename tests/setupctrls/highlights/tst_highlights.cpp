@@ -1,6 +1,7 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "mainform.h"
+#include "makehighlight.h"
 #include "menuentries.h"
 #include "messagebox.h"
 #include "picture.h"
@@ -64,13 +65,7 @@ public:
     TBoardHighlight *highlight(const QString &name, const QRect &place, THighlightType type,
                                const QString &title, TRadioPanel *panel = nullptr)
     {
-        auto *h = new TBoardHighlight(image);
-        h->setObjectName(name);
-        h->setGeometry(place);
-        h->setHighlightType(type);
-        h->setTitle(title);
-        h->setRadioPanel(panel);
-        return h;
+        return testsupport::makeHighlight(image, name, place, type, title, panel);
     }
 
     // Two linked highlights, "USB" and then "MiniUSB", titled "&USB Connector" in "&Options".
