@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_NAME talvo24)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "TALVO-24 developers")
 set(CPACK_PACKAGE_CONTACT "${TALVO_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Setup guide and sample program for the TALVO-24 USB I/O board")
+# No package-wide summary: CPack would put it above each component's own first line.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING IGNORE)
@@ -53,18 +53,19 @@ set(sameVersion "(= ${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
 # fonts are loaded by name at run time. dpkg-shlibdeps sees none of these.
 talvo_deb_component(talvo24
     "Setup guide and sample program for the TALVO-24 USB I/O board"
-    "The setup guide (talvo24-settings) shows the TALVO-24 board on a photograph with rings over its
-jumpers, connectors and parts, each explained in a small window, some with live controls. The sample
-program (talvo24-iodemo) shows the board's 16 digital lines and 8 relays live and switches them.
+    "The setup guide (talvo24-settings) shows the TALVO-24 board on a photograph
+with rings over its jumpers, connectors and parts, each explained in a small
+window, some with live controls. The sample program (talvo24-iodemo) shows the
+board's 16 digital lines and 8 relays live and switches them.
 .
-The board's own libraries come from the board maker's package, or from talvo24-simboard, a simulated
-board for trying the programs without one."
+The board's own libraries come from the board maker's package, or from
+talvo24-simboard, a simulated board for trying the programs without one."
     DEPENDS ${TALVO_BOARD_LIBRARIES} fonts-wine fonts-dejavu-core qt6-qpa-plugins)
 talvo_deb_component(talvo24-simboard
     "Simulated TALVO-24 board for the TALVO-24 programs"
-    "Stands in for the board maker's USB device and PCI driver libraries, so that the TALVO-24 setup guide
-and sample program run without a board. The talvo-sim command shows the simulated board and drives its
-input lines.
+    "Stands in for the board maker's USB device and PCI driver libraries, so that
+the TALVO-24 setup guide and sample program run without a board. The talvo-sim
+command shows the simulated board and drives its input lines.
 .
 Remove this package to install the board maker's libraries."
     PROVIDES ${TALVO_BOARD_LIBRARIES}
