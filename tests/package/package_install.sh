@@ -56,7 +56,7 @@ done
 desktop-file-validate "$root"/usr/share/applications/*.desktop || e2e_fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E_ARTIFACTS/appstream.log" 2>&1 ||
     { cat "$E2E_ARTIFACTS/appstream.log" >&2; e2e_fail "appstreamcli validate"; }
-lintian --fail-on error --no-tag-display-limit "$main" "$sim" >"$E2E_ARTIFACTS/lintian.log" 2>&1
+lintian --fail-on error --tag-display-limit 0 "$main" "$sim" >"$E2E_ARTIFACTS/lintian.log" 2>&1
 lintian_status=$?
 cat "$E2E_ARTIFACTS/lintian.log" >&2
 [ "$lintian_status" -eq 0 ] || e2e_fail "lintian reports errors"
@@ -65,7 +65,7 @@ cat "$E2E_ARTIFACTS/lintian.log" >&2
 e2e_start_display 1280x1024
 unset QT_QPA_PLATFORM
 run_from_root() {
-    e2e_run env -u LD_LIBRARY_PATH "$root/usr/bin/$1"
+    e2e_run "$root/usr/bin/$1"
 }
 # maps_root PID LIBRARY: the process maps that library from the root, and none of ours from elsewhere.
 maps_root() {
