@@ -1,10 +1,16 @@
 // IoDemo: the TALVO-24's sample program.
 #include "application.h"
+#include "desktopidentity.h"
 #include "mainunit.h"
+#include "windowsystem.h"
 
 int main(int argc, char **argv)
 {
+    talvo::preferX11();
     Application application(argc, argv);
+    // Named here, not after the installed file, so that message boxes keep their title.
+    Application::setApplicationName(QStringLiteral("IoDemo"));
+    talvo::announceDesktopIdentity(QStringLiteral(TALVO_DESKTOP_ID));
     TMainForm form;
     // A refused device selection ends the program before its window was ever shown.
     if (form.abandoned())

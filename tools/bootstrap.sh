@@ -10,6 +10,9 @@ packages=(
     xvfb openbox xdotool x11-utils wmctrl imagemagick
     fonts-wine fonts-dejavu-core
     clang-tidy iwyu
+    libxcb1-dev librsvg2-bin
+    dpkg-dev file lintian desktop-file-utils appstream
+    weston xwayland qt6-wayland
 )
 missing=()
 for p in "${packages[@]}"; do

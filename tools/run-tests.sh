@@ -3,7 +3,7 @@
 # real-window tests, each of which gets one more run when it fails. Those share the X server's and the window
 # manager's timing with whatever else the machine is doing; a unit test that fails is a fault, never retried.
 # A test that passed only on its second run is named at the end, so a retry never goes unseen. The exit code
-# is not 0 when any test still fails.
+# is not 0 when any test still fails. The package test (label package) runs, alone, with the unit tests.
 #   --sanitize   the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (preset asan, in
 #                build-asan/); any sanitizer finding fails the test it occurs in
 set -uo pipefail
@@ -12,15 +12,18 @@ bash tools/bootstrap.sh || exit 1
 
 preset=default
 build=build
+unit_exclude=e2e
 if [ "${1:-}" = "--sanitize" ]; then
     preset=asan
     build=build-asan
+    # The package test builds and unpacks release packages: slow, and a sanitized build is never packaged.
+    unit_exclude='e2e|package'
     cmake --preset asan || exit 1
     cmake --build --preset asan -j "$(nproc)" || exit 1
 fi
 
 status=0
-ctest --preset "$preset" -j "$(nproc)" -LE e2e || status=1
+ctest --preset "$preset" -j "$(nproc)" -LE "$unit_exclude" || status=1
 
 log=$build/Testing/Temporary
 # ctest leaves the list of failed tests of an earlier run in place when a run has none.

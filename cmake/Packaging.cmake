@@ -1,0 +1,81 @@
+# Debian packages, one per install component (cmake/Install.cmake): `cpack -G DEB` in the build directory,
+# or `cmake --build build --target package`. Each component's package is named after the component; its
+# settings are the few lines of talvo_deb_component below.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME talvo24)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "TALVO-24 developers")
+set(CPACK_PACKAGE_CONTACT "${TALVO_MAINTAINER}")
+# No package-wide summary: CPack would put it above each component's own first line.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING IGNORE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SOURCE talvo24)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TALVO_MAINTAINER}")
+# System library dependencies from dpkg-shlibdeps. It also looks for our own libraries, which belong to
+# no package yet: the build's library folder has them all, the simulated board's among them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
+# Stripped programs and libraries; their debug symbols go to a -dbgsym package each.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+# The maker's board libraries (libORVUSB.so, libORVWDM.so in the private folder) as a virtual package: the
+# simulated board provides it, and so will the maker's package, which conflicts with ours as ours does
+# with it, since both install the same two files.
+set(TALVO_BOARD_LIBRARIES talvo24-board-libraries)
+
+# talvo_deb_component(<component> <summary> <description> [DEPENDS <...>] [PROVIDES <...>]
+#                     [CONFLICTS <...>])
+function(talvo_deb_component component summary description)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;PROVIDES;CONFLICTS" ${ARGN})
+    string(TOUPPER ${component} c)
+    set(CPACK_DEBIAN_${c}_PACKAGE_NAME ${component} PARENT_SCOPE)
+    set(CPACK_DEBIAN_${c}_FILE_NAME DEB-DEFAULT PARENT_SCOPE)
+    set(CPACK_COMPONENT_${c}_DESCRIPTION "${summary}\n${description}" PARENT_SCOPE)
+    foreach(field DEPENDS PROVIDES CONFLICTS)
+        if(ARG_${field})
+            list(JOIN ARG_${field} ", " value)
+            set(CPACK_DEBIAN_${c}_PACKAGE_${field} "${value}" PARENT_SCOPE)
+        endif()
+    endforeach()
+endfunction()
+
+set(sameVersion "(= ${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+
+# Qt's platform plugins are only recommended by libqt6gui6, and neither program starts without them; the
+# fonts are loaded by name at run time. dpkg-shlibdeps sees none of these.
+talvo_deb_component(talvo24
+    "Setup guide and sample program for the TALVO-24 USB I/O board"
+    "The setup guide (talvo24-settings) shows the TALVO-24 board on a photograph
+with rings over its jumpers, connectors and parts, each explained in a small
+window, some with live controls. The sample program (talvo24-iodemo) shows the
+board's 16 digital lines and 8 relays live and switches them.
+.
+The board's own libraries come from the board maker's package, or from
+talvo24-simboard, a simulated board for trying the programs without one."
+    DEPENDS ${TALVO_BOARD_LIBRARIES} fonts-wine fonts-dejavu-core qt6-qpa-plugins)
+talvo_deb_component(talvo24-simboard
+    "Simulated TALVO-24 board for the TALVO-24 programs"
+    "Stands in for the board maker's USB device and PCI driver libraries, so that
+the TALVO-24 setup guide and sample program run without a board. The talvo-sim
+command shows the simulated board and drives its input lines.
+.
+Remove this package to install the board maker's libraries."
+    PROVIDES ${TALVO_BOARD_LIBRARIES}
+    CONFLICTS ${TALVO_BOARD_LIBRARIES})
+talvo_deb_component(talvo24-designer
+    "Qt Designer plugin for the TALVO-24 board page controls"
+    "Lets Qt Designer place and edit the controls a TALVO-24 board page is made of."
+    DEPENDS "talvo24 ${sameVersion}")
+
+# Every component that has install rules becomes a package; an install rule without a component belongs to
+# talvo24.
+get_cmake_property(CPACK_COMPONENTS_ALL COMPONENTS)
+include(CPack)

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Makes the Debian packages with CPack, checks what they say and hold, runs desktop-file-validate,
+# appstreamcli and lintian on them, unpacks them with dpkg -x into a throwaway root and starts both programs
+# from there under Xvfb and openbox, with no LD_LIBRARY_PATH: their windows appear, and the libraries they map
+# are the root's own.
+source "$TALVO_E2E_LIB"
+unset LD_LIBRARY_PATH
+
+work=$E2E_ARTIFACTS/work
+rm -rf "$work"
+mkdir -p "$work"
+cpack --config "$TALVO_BUILD/CPackConfig.cmake" -B "$work/out" >"$E2E_ARTIFACTS/cpack.log" 2>&1 ||
+    { tail -n 30 "$E2E_ARTIFACTS/cpack.log" >&2; e2e_fail "cpack failed"; }
+main=$(ls "$work"/out/talvo24_*.deb) || e2e_fail "no talvo24 package"
+sim=$(ls "$work"/out/talvo24-simboard_*.deb) || e2e_fail "no talvo24-simboard package"
+ls "$work"/out/talvo24-dbgsym_*.ddeb >/dev/null || e2e_fail "no debug symbols package for talvo24"
+e2e_log "packages: $(cd "$work/out" && ls -s --block-size=K ./*.deb ./*.ddeb | tr '\n' ' ')"
+
+# What the packages declare: the board libraries as a virtual package, and what dpkg-shlibdeps cannot see.
+field() { dpkg-deb -f "$1" "$2"; }
+depends=$(field "$main" Depends)
+for needed in talvo24-board-libraries fonts-wine fonts-dejavu-core qt6-qpa-plugins libqt6widgets6 libc6; do
+    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || e2e_fail "talvo24 does not depend on $needed: $depends"
+done
+[ "$(field "$sim" Provides)" = talvo24-board-libraries ] || e2e_fail "simboard provides: $(field "$sim" Provides)"
+[ "$(field "$sim" Conflicts)" = talvo24-board-libraries ] || e2e_fail "simboard conflicts: $(field "$sim" Conflicts)"
+
+# Which package holds what: our programs and controls in talvo24, the board's libraries in the simulator's.
+private=usr/$TALVO_ARCH_LIBDIR/talvo24
+holds() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./||' | grep -qx "$2"; }
+for f in usr/bin/talvo24-settings usr/bin/talvo24-iodemo "$private/libsetupctrls.so" \
+    usr/share/applications/org.talvo24.Settings.desktop usr/share/applications/org.talvo24.IoDemo.desktop \
+    usr/share/metainfo/org.talvo24.Settings.metainfo.xml usr/share/metainfo/org.talvo24.IoDemo.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/org.talvo24.Settings.svg \
+    usr/share/icons/hicolor/48x48/apps/org.talvo24.IoDemo.png \
+    usr/share/man/man1/talvo24-settings.1.gz usr/share/man/man1/talvo24-iodemo.1.gz \
+    usr/share/doc/talvo24/copyright usr/share/doc/talvo24/changelog.Debian.gz; do
+    holds "$main" "$f" || e2e_fail "talvo24 lacks $f"
+done
+for f in usr/bin/talvo-sim "$private/libORVUSB.so" "$private/libORVWDM.so" usr/share/man/man1/talvo-sim.1.gz \
+    usr/share/doc/talvo24-simboard/copyright; do
+    holds "$sim" "$f" || e2e_fail "talvo24-simboard lacks $f"
+done
+holds "$main" "$private/libORVUSB.so" && e2e_fail "talvo24 carries the board's own library"
+
+root=$work/root
+dpkg -x "$main" "$root" && dpkg -x "$sim" "$root" || e2e_fail "dpkg -x failed"
+
+# The programs find our libraries through their own run path, and through nothing else.
+for program in talvo24-settings talvo24-iodemo; do
+    runpath=$(readelf -d "$root/usr/bin/$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+    [ "$runpath" = "\$ORIGIN/../$TALVO_ARCH_LIBDIR/talvo24" ] || e2e_fail "$program has the run path '$runpath'"
+    file -b "$root/usr/bin/$program" | grep -q ', stripped' || e2e_fail "$program is not stripped"
+done
+
+desktop-file-validate "$root"/usr/share/applications/*.desktop || e2e_fail "desktop-file-validate"
+appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E_ARTIFACTS/appstream.log" 2>&1 ||
+    { cat "$E2E_ARTIFACTS/appstream.log" >&2; e2e_fail "appstreamcli validate"; }
+lintian --fail-on error --tag-display-limit 0 "$main" "$sim" >"$E2E_ARTIFACTS/lintian.log" 2>&1
+lintian_status=$?
+cat "$E2E_ARTIFACTS/lintian.log" >&2
+[ "$lintian_status" -eq 0 ] || e2e_fail "lintian reports errors"
+
+# Started from the root as a user would, on the display the window manager runs.
+e2e_start_display 1280x1024
+unset QT_QPA_PLATFORM
+run_from_root() {
+    e2e_run "$root/usr/bin/$1"
+}
+# maps_root PID LIBRARY: the process maps that library from the root, and none of ours from elsewhere.
+maps_root() {
+    local maps
+    maps=$(awk '{print $6}' "/proc/$1/maps" | sort -u)
+    grep -qx "$root/$private/$2" <<<"$maps" || e2e_fail "$2 not mapped from the root: $(grep "$2" <<<"$maps")"
+    ! grep -E 'lib(setupctrls|ORVUSB|ORVWDM)\.so' <<<"$maps" | grep -qv "^$root/" ||
+        e2e_fail "libraries of ours mapped from outside the root"
+}
+has_icon() { xprop -id "$1" _NET_WM_ICON | grep -q 'Icon ('; }
+
+run_from_root talvo24-settings
+settings=$E2E_LAST_PID
+win=$(e2e_wait_window '^Setup$' 40) || e2e_fail "talvo24-settings: no window titled Setup"
+e2e_until 20 sh -c "xprop -id $win _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT" ||
+    e2e_fail "Setup is not maximized"
+maps_root "$settings" libsetupctrls.so
+has_icon "$win" || e2e_fail "Setup carries no icon"
+e2e_screenshot "$E2E_ARTIFACTS/settings.png"
+wmctrl -c Setup
+e2e_wait_exit "$settings" 20 || e2e_fail "talvo24-settings did not end when closed"
+
+run_from_root talvo24-iodemo
+iodemo=$E2E_LAST_PID
+win=$(e2e_wait_window '^TALVO-24 Sample$' 40) || e2e_fail "talvo24-iodemo: no window titled TALVO-24 Sample"
+maps_root "$iodemo" libORVUSB.so
+maps_root "$iodemo" libsetupctrls.so
+has_icon "$win" || e2e_fail "TALVO-24 Sample carries no icon"
+e2e_screenshot "$E2E_ARTIFACTS/iodemo.png"
+e2e_log "PASS"
