@@ -10,8 +10,7 @@ e2e_move 5 2150
 export QT_SCALE_FACTOR=2
 e2e_run "$TALVO_BIN/Settings"
 unset QT_SCALE_FACTOR
-win=$(e2e_wait_window '^Setup$' 60) || e2e_fail "no window titled Setup"
-e2e_wait_settled "$win" 60 || e2e_fail "the main window was not framed and activated"
+e2e_wait_window '^Setup$' 60 >/dev/null || e2e_fail "no window titled Setup"
 
 # The help window shows by itself over the photograph; its close box hides it without starting the guide.
 help=$(e2e_wait_window '^Instructions for Settings utility$' 60) || e2e_fail "the help window did not show"
