@@ -1,5 +1,7 @@
 #include "iocontrols.h"
 
+#include "devicepixels.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSocketNotifier>
@@ -50,7 +52,13 @@ TImageList::~TImageList() = default;
 
 void TImageList::add(const QImage &image)
 {
-    m_images.append(image.size() == m_size ? image : image.copy(QRect(QPoint(0, 0), m_size)));
+    // The list's size is in units; a picture drawn for a dense screen has more pixels than units.
+    if (image.deviceIndependentSize() == QSizeF(m_size)) {
+        m_images.append(image);
+        return;
+    }
+    m_images.append(
+        image.copy(QRect(QPoint(0, 0), talvo::devicePixelSize(m_size, image.devicePixelRatio()))));
 }
 
 // ---- TTimer ----

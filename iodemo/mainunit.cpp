@@ -9,6 +9,7 @@
 #include "orvusb.h"
 #include "tag.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -110,7 +111,8 @@ TMainForm::TMainForm() : QWidget(nullptr)
 
     LevelImages = new TImageList(this, QSize(24, 24));
     LevelImages->setObjectName(QStringLiteral("LevelImages"));
-    for (const QImage &picture : drawLevelPictures())
+    // Drawn for the densest screen the program can be shown on, so that the bits stay crisp there.
+    for (const QImage &picture : drawLevelPictures(qApp->devicePixelRatio()))
         LevelImages->add(picture);
 
     ReadTime = new TTimer(this);

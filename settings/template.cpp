@@ -1,6 +1,7 @@
 #include "template.h"
 
 #include "application.h"
+#include "densephotograph.h"
 #include "mainform.h"
 #include "setupsupporter.h"
 #include "threejumper.h"
@@ -20,6 +21,7 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate()
 {
+    settings::addDensePhotograph(BoardImage1);
     // The supporter builds its windows the first time the event loop goes idle, once this window exists and
     // is the application's main window.
     if (Application *app = Application::instance())

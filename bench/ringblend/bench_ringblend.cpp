@@ -34,30 +34,35 @@ const std::vector<Spot> &spots()
     return all;
 }
 
-// What lies beneath each highlight: photograph-like noise.
-const std::vector<QImage> &beneath()
+// What lies beneath each highlight: photograph-like noise, at `density` screen pixels per unit (a screen of
+// twice the density builds the rings from four times the pixels).
+std::vector<QImage> makeBeneath(int density)
 {
-    static const std::vector<QImage> images = [] {
-        std::vector<QImage> result;
-        QRandomGenerator random(7);
-        for (const Spot &spot : spots()) {
-            QImage image(spot.size, QImage::Format_RGB32);
-            for (int y = 0; y < image.height(); ++y) {
-                auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    row[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
-            }
-            result.push_back(image);
+    std::vector<QImage> result;
+    QRandomGenerator random(7);
+    for (const Spot &spot : spots()) {
+        QImage image(spot.size * density, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
         }
-        return result;
-    }();
-    return images;
+        result.push_back(image);
+    }
+    return result;
+}
+
+const std::vector<QImage> &beneath(int density = 1)
+{
+    static const std::vector<QImage> single = makeBeneath(1);
+    static const std::vector<QImage> dense = makeBeneath(2);
+    return density == 2 ? dense : single;
 }
 
 void BM_RingImages(benchmark::State &state)
 {
     const auto &spotList = spots();
-    const auto &under = beneath();
+    const auto &under = beneath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         for (size_t i = 0; i < spotList.size(); ++i) {
             const Spot &s = spotList[i];
@@ -67,7 +72,8 @@ void BM_RingImages(benchmark::State &state)
     }
     state.counters["images"] = 18;
 }
-BENCHMARK(BM_RingImages)->Unit(benchmark::kMicrosecond);
+// Argument: screen pixels per unit.
+BENCHMARK(BM_RingImages)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Runs `tint` on a fresh copy of the picture beneath for each of the 18 images: every spot at rest, lit and
 // bright.

@@ -2,6 +2,7 @@
 
 #include "boardimage.h"
 #include "designmode.h"
+#include "devicepixels.h"
 #include "exactclass.h"
 #include "menuentries.h"
 #include "messagebox.h"
@@ -198,8 +199,11 @@ QList<TBoardHighlight *> TBoardHighlight::linkedHighlights()
 
 void TBoardHighlight::BuildImages()
 {
-    // What is drawn beneath the control: the parent's own painting, without its other children.
-    QImage beneath(size(), QImage::Format_RGB32);
+    // What is drawn beneath the control: the parent's own painting, without its other children, at the
+    // screen's own pixels, so that on a dense screen the ring is as fine as the photograph under it.
+    const qreal ratio = devicePixelRatio();
+    QImage beneath(talvo::devicePixelSize(size(), ratio), QImage::Format_RGB32);
+    beneath.setDevicePixelRatio(ratio);
     beneath.fill(Qt::black);
     if (QWidget *parent = parentWidget())
         parent->render(&beneath, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);

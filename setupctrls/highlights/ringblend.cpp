@@ -253,6 +253,9 @@ RingImages buildRingImages(const QImage &beneath, QColor tint, float restWeight,
     images.rest = QImage(source.size(), QImage::Format_RGB32);
     images.lit = QImage(source.size(), QImage::Format_RGB32);
     images.bright = QImage(source.size(), QImage::Format_RGB32);
+    // The ring is evaluated at the picture's own pixels; drawn, the images cover what the picture covers.
+    for (QImage *image : {&images.rest, &images.lit, &images.bright})
+        image->setDevicePixelRatio(source.devicePixelRatio());
     const auto output = [](QImage &image, float weight, bool bright) {
         return RingOutput{reinterpret_cast<std::uint32_t *>(image.bits()), image.bytesPerLine() / 4, weight,
                           bright};

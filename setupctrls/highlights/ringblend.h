@@ -26,7 +26,8 @@ void BlendRing(QImage &image, QColor color, float weight, bool bright);
 // The three ring images of a highlight from what lies beneath it: at rest, lit, and lit with its popup
 // active (the bright variant), in one pass that shares the ring geometry. The colour channels are BlendRing's
 // bit for bit; the images are Format_RGB32 with Qt's fourth byte (0xFF) throughout: the white band's fourth
-// byte of 0 carries nothing visible and Qt's format does not allow it.
+// byte of 0 carries nothing visible and Qt's format does not allow it. The ring is evaluated at the pixels
+// of `beneath` (on a dense screen, the screen's pixels), and the images keep its device pixel ratio.
 struct RingImages {
     QImage rest;
     QImage lit;

@@ -1,5 +1,6 @@
 #include "threejumper.h"
 
+#include "devicepixels.h"
 #include "exactclass.h"
 #include "radiopanel.h"
 #include "syscolors.h"
@@ -65,14 +66,63 @@ QImage turnJumperImage(const QImage &frame, TOrientationType orientation)
     return source;
 }
 
-QImage drawJumperFrame(int fw, int fh, TJumperState state, const QColor &background, const QColor &base,
-                       const QColor &pins, const QColor &jumper, TBorderStyle border)
+namespace {
+
+// The drawing at `ratio` screen pixels per unit (ratio above 1): every shape of the geometry scaled to the
+// screen's pixels and drawn there, unsmoothed, so that the edges stay as crisp as at one pixel per unit and
+// the outlines keep their width of one unit.
+void drawDenseFrame(QImage &frame, int fw, int fh, qreal ratio, const JumperGeometry &g, TJumperState state,
+                    const QColor &base, const QColor &pins, const QColor &jumper, TBorderStyle border)
 {
-    QImage frame(std::max(fw, 0), std::max(fh, 0), QImage::Format_RGB32);
+    const auto device = [ratio](qreal v) {
+        return static_cast<qreal>(qRound(v * ratio));
+    };
+    const auto area = [&](const QRect &r) {
+        return QRectF(QPointF(device(r.left()), device(r.top())),
+                      QPointF(device(r.left() + r.width()), device(r.top() + r.height())));
+    };
+    const qreal line = std::max<qreal>(1, qRound(ratio));
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+
+    // An outlined shape is its outline's colour over the whole area with the fill inset by the line.
+    const QRectF baseArea = area(QRect(1, 1, fw - 2, fh - 2));
+    const qreal radius = g.corner / 2.0 * ratio;
+    painter.setBrush(border == bsSingle ? QColor(Qt::black) : base);
+    painter.drawRoundedRect(baseArea, radius, radius);
+    painter.setBrush(base);
+    painter.drawRoundedRect(baseArea.adjusted(line, line, -line, -line), std::max<qreal>(0, radius - line),
+                            std::max<qreal>(0, radius - line));
+
+    if (state != jsOpen) {
+        const QRectF block = area(state == jsLeft ? g.leftBlock : g.rightBlock);
+        painter.fillRect(block, Qt::black);
+        painter.fillRect(block.adjusted(line, line, -line, -line), jumper);
+    }
+
+    painter.setBrush(pins);
+    for (int x : g.pinX)
+        painter.drawEllipse(area(QRect(x - g.r, g.cy - g.r, 2 * g.r, 2 * g.r)));
+}
+
+} // namespace
+
+QImage drawJumperFrame(int fw, int fh, TJumperState state, const QColor &background, const QColor &base,
+                       const QColor &pins, const QColor &jumper, TBorderStyle border, qreal ratio)
+{
+    QImage frame(talvo::devicePixelSize(QSize(std::max(fw, 0), std::max(fh, 0)), ratio),
+                 QImage::Format_RGB32);
     if (frame.isNull())
         return frame;
     frame.fill(background);
     const JumperGeometry g = jumperGeometry(fw, fh);
+    if (ratio > 1) {
+        // Drawn in the screen's pixels; only then does the frame take its ratio.
+        drawDenseFrame(frame, fw, fh, ratio, g, state, base, pins, jumper, border);
+        frame.setDevicePixelRatio(ratio);
+        return frame;
+    }
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
@@ -195,7 +245,7 @@ void TThreeJumper::paintEvent(QPaintEvent *)
     const int fw = vertical ? height() : width();
     const int fh = vertical ? width() : height();
     m_drawBuffer = drawJumperFrame(fw, fh, m_jumperState, backgroundColor(), m_baseColor, m_pinColor,
-                                   m_jumperColor, m_borderStyle);
+                                   m_jumperColor, m_borderStyle, devicePixelRatio());
     m_viewBuffer = turnJumperImage(m_drawBuffer, m_orientation);
     if (m_swapPending) {
         m_swapPending = false;
@@ -204,7 +254,8 @@ void TThreeJumper::paintEvent(QPaintEvent *)
             resize(height(), width());
     }
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_viewBuffer, QRect(0, 0, width(), height()));
+    const QSize shown = talvo::devicePixelSize(size(), m_viewBuffer.devicePixelRatio());
+    painter.drawImage(QPoint(0, 0), m_viewBuffer, QRect(QPoint(0, 0), shown));
     m_hasPainted = true;
 }
 

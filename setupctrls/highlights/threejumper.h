@@ -35,9 +35,11 @@ JumperGeometry jumperGeometry(int fw, int fh);
 // left end the bottom), otRight a quarter turn clockwise (top edge to the right edge, left end to the top).
 QImage turnJumperImage(const QImage &frame, TOrientationType orientation);
 
-// The horizontal frame of the drawing: background, rounded base, the jumper block, then the pins.
+// The horizontal frame of the drawing: background, rounded base, the jumper block, then the pins. At a
+// `ratio` above 1 the frame is drawn at that many screen pixels per unit (and carries the ratio), with the
+// same shapes and outlines one unit wide.
 QImage drawJumperFrame(int fw, int fh, TJumperState state, const QColor &background, const QColor &base,
-                       const QColor &pins, const QColor &jumper, TBorderStyle border);
+                       const QColor &pins, const QColor &jumper, TBorderStyle border, qreal ratio = 1.0);
 
 // A clickable drawing of a three-pin jumper header: a rounded base with three pins in a row and, unless
 // open, a jumper block bridging the middle pin with the left or the right one. A click moves the block to

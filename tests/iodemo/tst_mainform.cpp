@@ -1,4 +1,5 @@
 #include "application.h"
+#include "densedrawing.h"
 #include "detectunit.h"
 #include "iocontrols.h"
 #include "levelpictures.h"
@@ -130,6 +131,28 @@ private Q_SLOTS:
                                          .arg(QLatin1Char(rows[y][x]))));
             }
         }
+    }
+
+    // For a screen of twice the density the pictures are drawn at its pixels, not enlarged: the ring's edge
+    // is finer, everything else where it was; the image list keeps all their pixels.
+    void levelPicturesAtTwiceTheDensity()
+    {
+        const std::array<QImage, 2> single = drawLevelPictures();
+        const std::array<QImage, 2> dense = drawLevelPictures(2.0);
+        for (int level = 0; level < 2; ++level) {
+            const QString departure = testsupport::denseDeparture(single[level], dense[level]);
+            QVERIFY2(departure.isEmpty(), qPrintable(departure));
+        }
+        QVERIFY(!testsupport::isEnlargement(single[0], dense[0]));
+        // The bevel accents stay on the diagonal, one screen pixel wide.
+        QCOMPARE(dense[1].pixel(3, 3), qRgb(255, 255, 255));
+        QCOMPARE(dense[1].pixel(3, 2), qRgb(198, 198, 198));
+        QCOMPARE(dense[1].pixel(44, 44), qRgb(0, 0, 0));
+
+        TImageList list(nullptr, QSize(24, 24));
+        list.add(dense[0]);
+        QCOMPARE(list.image(0).size(), QSize(48, 48));
+        QCOMPARE(list.image(0).devicePixelRatio(), 2.0);
     }
 
     void windowHasItsComponents_data()

@@ -1,7 +1,11 @@
 // boardphoto: renders the top view of the TALVO-24 board that the setup guide shows, and writes it as the
 // progressive JPEG that Settings carries as a resource.
 //
-//   boardphoto [--size BYTES] [--png FILE] OUTPUT.jpg
+//   boardphoto [--scale 1|2] [--size BYTES] [--png FILE] OUTPUT.jpg
+//
+// --scale 2 renders the same board for screens of twice the density: 1200 x 1006 pixels, every part at the
+// same place in the photograph's own coordinates, finer where a denser sensor would see finer (grain, edges,
+// text). The scale-1 rendering is the committed photograph and stays as it is.
 //
 // The parts sit where the guide's highlight rings expect them (photograph pixel coordinates):
 //   VIO jumper 65,12 84x40   micro-B socket 261,447 75x56   LED 384,461 46x32
@@ -37,6 +41,33 @@ constexpr int imageWidth = 600;
 constexpr int imageHeight = 503;
 constexpr double pitch = 22.0; // 2.54 mm at this photograph's scale
 const QRectF boardRect(1.5, 2.5, 597, 487);
+
+// Pixels per photograph pixel of the rendering under way (1 or 2). Everything is laid out in photograph
+// pixels; only the per-pixel passes and the blur radii work in the rendering's own pixels.
+int renderScale = 1;
+
+int renderWidth()
+{
+    return imageWidth * renderScale;
+}
+
+int renderHeight()
+{
+    return imageHeight * renderScale;
+}
+
+// The photograph coordinate of a rendered pixel's centre (x itself at scale 1).
+double photoCoord(int pixel)
+{
+    return (pixel + 0.5) / renderScale - 0.5;
+}
+
+// A painter on a rendered image that draws in photograph coordinates.
+void usePhotoCoords(QPainter &p)
+{
+    if (renderScale != 1)
+        p.scale(renderScale, renderScale);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Small image helpers
@@ -105,7 +136,7 @@ void blur(QImage &image, int radius)
 
 QImage transparentLayer()
 {
-    QImage layer(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage layer(renderWidth(), renderHeight(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     return layer;
 }
@@ -192,10 +223,13 @@ void drawBase(QImage &image)
     // Grey-blue anti-static mat with a coarse weave.
     const ValueNoise matNoise(18, 7);
     Noise grain(11);
-    for (int y = 0; y < imageHeight; ++y) {
+    for (int y = 0; y < renderHeight(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < imageWidth; ++x) {
-            const double v = 58 + 6 * matNoise.at(x, y) + 3 * grain.gaussian() + ((x + y) % 4 == 0 ? 2 : 0);
+        const int py = y / renderScale;
+        for (int x = 0; x < renderWidth(); ++x) {
+            const int px = x / renderScale;
+            const double v = 58 + 6 * matNoise.at(photoCoord(x), photoCoord(y)) + 3 * grain.gaussian() +
+                             ((px + py) % 4 == 0 ? 2 : 0);
             line[x] =
                 qRgb(static_cast<int>(v * 0.92), static_cast<int>(v * 0.97), static_cast<int>(v * 1.08));
         }
@@ -208,13 +242,15 @@ void drawBase(QImage &image)
     QImage shadow = transparentLayer();
     {
         QPainter s(&shadow);
+        usePhotoCoords(s);
         s.setRenderHint(QPainter::Antialiasing);
         s.setPen(Qt::NoPen);
         s.setBrush(QColor(0, 0, 0, 190));
         s.drawRoundedRect(boardRect.translated(3, 5), 9, 9);
     }
-    blur(shadow, 4);
+    blur(shadow, 4 * renderScale);
     p.drawImage(0, 0, shadow);
+    usePhotoCoords(p);
 
     // Board edge (the FR4 shows at the routed edge) and the mask.
     QPainterPath outline;
@@ -361,18 +397,24 @@ void drawMaskTexture(QImage &image)
 {
     const ValueNoise mottling(24, 5);
     const QRectF inner = boardRect.adjusted(2, 2, -2, -2);
-    for (int y = static_cast<int>(inner.top()); y < static_cast<int>(inner.bottom()); ++y) {
+    const int s = renderScale;
+    for (int y = static_cast<int>(inner.top() * s); y < static_cast<int>(inner.bottom() * s); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = static_cast<int>(inner.left()); x < static_cast<int>(inner.right()); ++x) {
+        const int iy = y / s;
+        const double fy = photoCoord(y);
+        for (int x = static_cast<int>(inner.left() * s); x < static_cast<int>(inner.right() * s); ++x) {
             const QRgb px = line[x];
             // Only the green of the mask takes the texture, not the silkscreen on it.
             if (qGreen(px) > 160 || qGreen(px) < qRed(px))
                 continue;
-            const double weave = ((x + y) / 3 % 2 == 0) == ((x - y + 900) / 3 % 2 == 0) ? 1.6 : -1.6;
-            const double blot = 4.0 * mottling.at(x, y);
+            // The glass weave has the photograph's pixel as its cell.
+            const int ix = x / s;
+            const double weave = ((ix + iy) / 3 % 2 == 0) == ((ix - iy + 900) / 3 % 2 == 0) ? 1.6 : -1.6;
+            const double fx = photoCoord(x);
+            const double blot = 4.0 * mottling.at(fx, fy);
             // Reflection: strongest along a line from the upper left towards the centre.
-            const double along = (x * 0.8 + y * 0.6) / 600.0;
-            const double across = (x * 0.6 - y * 0.8) / 120.0;
+            const double along = (fx * 0.8 + fy * 0.6) / 600.0;
+            const double across = (fx * 0.6 - fy * 0.8) / 120.0;
             const double reflection =
                 22.0 * std::exp(-across * across) * std::exp(-(along - 0.35) * (along - 0.35) * 6);
             auto channel = [&](int v, double k) {
@@ -388,6 +430,7 @@ void drawShadows(QImage &image)
     QImage layer = transparentLayer();
     {
         QPainter p(&layer);
+        usePhotoCoords(p);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         for (const Shadowed &b : bodies()) {
@@ -397,7 +440,7 @@ void drawShadows(QImage &image)
             p.drawPath(b.path.translated(b.height * 0.45, b.height * 0.6));
         }
     }
-    blur(layer, 3);
+    blur(layer, 3 * renderScale);
     QPainter p(&image);
     p.drawImage(0, 0, layer);
 }
@@ -424,7 +467,7 @@ void drawCopper(QPainter &p)
             const QPointF from(r.body.right() - 10, r.body.top() + 16 + k * 26);
             const QPointF pin = pinCentre(relayHeader, k, std::min(12, n + (n >= 4 ? 4 : 0)));
             const double laneX = 512 + k * 7 + (n % 4) * 2.0;
-            trace(p, {from, {laneX - (pin.y() < from.y() ? 0 : 0), from.y()}, {laneX, pin.y()}, pin}, 3.8);
+            trace(p, {from, {laneX, from.y()}, {laneX, pin.y()}, pin}, 3.8);
         }
         ++n;
     }
@@ -900,11 +943,13 @@ void finish(QImage &image)
     Noise grain(1234);
     const double cx = imageWidth * 0.42, cy = imageHeight * 0.38;
     const double maxDist = std::hypot(imageWidth * 0.6, imageHeight * 0.65);
-    for (int y = 0; y < imageHeight; ++y) {
+    for (int y = 0; y < renderHeight(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < imageWidth; ++x) {
-            const double d = std::hypot(x - cx, y - cy) / maxDist;
-            const double light = 1.08 - 0.28 * d * d + 0.025 * mottling.at(x, y);
+        const double fy = photoCoord(y);
+        for (int x = 0; x < renderWidth(); ++x) {
+            const double fx = photoCoord(x);
+            const double d = std::hypot(fx - cx, fy - cy) / maxDist;
+            const double light = 1.08 - 0.28 * d * d + 0.025 * mottling.at(fx, fy);
             const double g = 3.0 * grain.gaussian();
             auto channel = [&](int v, double warm) {
                 return std::clamp(static_cast<int>(std::lround(v * light * warm + g)), 0, 255);
@@ -913,14 +958,14 @@ void finish(QImage &image)
             line[x] = qRgb(channel(qRed(px), 1.03), channel(qGreen(px), 1.0), channel(qBlue(px), 0.96));
         }
     }
-    // A light optical softening: half of a 3x3 blur mixed back in.
+    // A light optical softening: half of a blur over one photograph pixel either side mixed back in.
     QImage soft = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    boxBlurPass(soft, 1, true);
-    boxBlurPass(soft, 1, false);
-    for (int y = 0; y < imageHeight; ++y) {
+    boxBlurPass(soft, renderScale, true);
+    boxBlurPass(soft, renderScale, false);
+    for (int y = 0; y < renderHeight(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         const auto *s = reinterpret_cast<const QRgb *>(soft.constScanLine(y));
-        for (int x = 0; x < imageWidth; ++x)
+        for (int x = 0; x < renderWidth(); ++x)
             line[x] = qRgb((qRed(line[x]) + qRed(s[x])) / 2, (qGreen(line[x]) + qGreen(s[x])) / 2,
                            (qBlue(line[x]) + qBlue(s[x])) / 2);
     }
@@ -928,10 +973,11 @@ void finish(QImage &image)
 
 QImage renderBoard()
 {
-    QImage image(imageWidth, imageHeight, QImage::Format_RGB32);
+    QImage image(renderWidth(), renderHeight(), QImage::Format_RGB32);
     drawBase(image);
     {
         QPainter p(&image);
+        usePhotoCoords(p);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         QPainterPath mask;
@@ -944,6 +990,7 @@ QImage renderBoard()
     drawShadows(image);
     {
         QPainter p(&image);
+        usePhotoCoords(p);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         drawParts(p);
@@ -998,7 +1045,7 @@ std::vector<unsigned char> encodeJpeg(const QImage &source, int quality)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: boardphoto [--size BYTES] [--png FILE] OUTPUT.jpg\n");
+    std::fprintf(stderr, "usage: boardphoto [--scale 1|2] [--size BYTES] [--png FILE] OUTPUT.jpg\n");
     return 2;
 }
 
@@ -1017,6 +1064,8 @@ int main(int argc, char **argv)
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--size") && i + 1 < args.size())
             target = args[++i].toLong();
+        else if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
+            renderScale = args[++i].toInt();
         else if (args[i] == QLatin1String("--png") && i + 1 < args.size())
             png = args[++i];
         else if (!args[i].startsWith(QLatin1Char('-')) && output.isEmpty())
@@ -1024,7 +1073,7 @@ int main(int argc, char **argv)
         else
             return usage();
     }
-    if (output.isEmpty() || target <= 0)
+    if (output.isEmpty() || target <= 0 || (renderScale != 1 && renderScale != 2))
         return usage();
 
     const QImage board = renderBoard();
@@ -1056,7 +1105,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "boardphoto: cannot write %s\n", qPrintable(output));
         return 1;
     }
-    std::printf("boardphoto: %s, %dx%d, quality %d, %zu bytes\n", qPrintable(output), imageWidth, imageHeight,
-                bestQuality, best.size());
+    std::printf("boardphoto: %s, %dx%d, quality %d, %zu bytes\n", qPrintable(output), board.width(),
+                board.height(), bestQuality, best.size());
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "densedrawing.h"
 #include "radiopanel.h"
 #include "syscolors.h"
 #include "threejumper.h"
@@ -193,6 +194,41 @@ private Q_SLOTS:
             for (int x = area.left(); x <= area.right(); ++x)
                 QVERIFY2(frame.pixelColor(x, y) == color, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
         }
+    }
+
+    // On a screen of twice the density the same shapes are drawn at the screen's pixels: crisp, in the same
+    // places, the outlines still one unit wide, and turned as at one pixel per unit.
+    void denseDrawing_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("border");
+        QTest::newRow("open") << int(jsOpen) << int(bsSingle);
+        QTest::newRow("left") << int(jsLeft) << int(bsSingle);
+        QTest::newRow("right, no border") << int(jsRight) << int(bsNone);
+    }
+
+    void denseDrawing()
+    {
+        QFETCH(int, state);
+        QFETCH(int, border);
+        const auto draw = [&](qreal ratio) {
+            return drawJumperFrame(43, 18, TJumperState(state), background, gray, yellow, maroon,
+                                   TBorderStyle(border), ratio);
+        };
+        const QImage single = draw(1.0);
+        const QImage dense = draw(2.0);
+        const QString departure = testsupport::denseDeparture(single, dense);
+        QVERIFY2(departure.isEmpty(), qPrintable(departure));
+        QVERIFY(!testsupport::isEnlargement(single, dense));
+        // The base's outline: two screen pixels of black, then the base.
+        if (state == jsOpen) {
+            QCOMPARE(dense.pixelColor(42, 2), black);
+            QCOMPARE(dense.pixelColor(42, 3), black);
+            QCOMPARE(dense.pixelColor(42, 4), gray);
+        }
+        const QImage turned = turnJumperImage(dense, otLeft);
+        QCOMPARE(turned.size(), QSize(36, 86));
+        QCOMPARE(turned.devicePixelRatio(), 2.0);
     }
 
     void settersRules()

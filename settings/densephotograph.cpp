@@ -1,0 +1,37 @@
+#include "densephotograph.h"
+
+#include "boardimage.h"
+#include "jpegdecoder.h"
+#include "page.h"
+#include "picture.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <stdexcept>
+
+namespace settings {
+
+QByteArray denseBoardPhotograph()
+{
+    QFile file(QStringLiteral(":/settings/board@2x.jpg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void addDensePhotograph(TBoardImage *image)
+{
+    if (!image || qGuiApp->devicePixelRatio() <= 1.0)
+        return;
+    TPicture *picture = image->Picture();
+    if (!picture->hasGraphic() || picture->stream() != boardPhotograph())
+        return;
+    try {
+        picture->loadHighDensityJpeg(denseBoardPhotograph());
+    } catch (const talvo::JpegError &) {
+    } catch (const std::invalid_argument &) {
+    }
+}
+
+} // namespace settings
