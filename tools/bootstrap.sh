@@ -10,6 +10,7 @@ packages=(
     xvfb openbox xdotool x11-utils wmctrl imagemagick
     fonts-wine fonts-dejavu-core
     clang-tidy iwyu
+    dbus at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do
