@@ -1,5 +1,6 @@
 #include "accessiblebits.h"
 
+#include "assistivetech.h"
 #include "bitimage.h"
 
 #include <QAccessible>
@@ -37,12 +38,12 @@ QString lineName(int line)
 
 void reportBitChecked(TBitImage *bit)
 {
-    if (!QAccessible::isActive())
+    if (!talvo::assistiveTechnologyListens())
         return;
     QAccessible::State changes;
     changes.checked = true;
     QAccessibleStateChangeEvent event(bit, changes);
-    QAccessible::updateAccessibility(&event);
+    talvo::tellAssistiveTechnology(&event);
 }
 
 AccessibleBit::AccessibleBit(TBitImage *bit) : QAccessibleWidget(bit, QAccessible::CheckBox) {}

@@ -4,8 +4,12 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+
+namespace {
+
+constexpr int focusFrameWidth = 2;
+
+} // namespace
 
 TBitImage::TBitImage(QWidget *parent) : TImage(parent)
 {
@@ -36,11 +40,11 @@ void TBitImage::paintEvent(QPaintEvent *event)
     TImage::paintEvent(event);
     if (!hasFocus())
         return;
+    // Over the picture's bevel, in the selection colour: plain to see on the grey tile.
     QPainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = rect().adjusted(1, 1, -1, -1);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), focusFrameWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 void TBitImage::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,6 @@
 #include "accessiblehighlight.h"
 
+#include "assistivetech.h"
 #include "boardhighlight.h"
 #include "popupform.h"
 #include "radiopanel.h"
@@ -79,7 +80,7 @@ QString highlightDescription(TBoardHighlight *highlight)
 
 void reportHighlightState(TBoardHighlight *highlight)
 {
-    if (!highlight || !QAccessible::isActive())
+    if (!highlight || !talvo::assistiveTechnologyListens())
         return;
     const QList<TBoardHighlight *> group = highlight->linkedHighlights();
     for (TBoardHighlight *member : group) {
@@ -95,7 +96,7 @@ void reportHighlightState(TBoardHighlight *highlight)
         iface->reportedExpanded = now.expanded;
         iface->reportedChecked = now.checked;
         QAccessibleStateChangeEvent event(member, changes);
-        QAccessible::updateAccessibility(&event);
+        talvo::tellAssistiveTechnology(&event);
     }
 }
 

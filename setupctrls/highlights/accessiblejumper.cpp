@@ -1,5 +1,6 @@
 #include "accessiblejumper.h"
 
+#include "assistivetech.h"
 #include "threejumper.h"
 
 #include <QAccessible>
@@ -63,12 +64,12 @@ QString jumperName(const TThreeJumper *jumper)
 
 void reportJumperState(TThreeJumper *jumper)
 {
-    if (!QAccessible::isActive())
+    if (!talvo::assistiveTechnologyListens())
         return;
     QAccessibleValueChangeEvent value(jumper, static_cast<int>(jumper->JumperState()));
-    QAccessible::updateAccessibility(&value);
+    talvo::tellAssistiveTechnology(&value);
     QAccessibleEvent description(jumper, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&description);
+    talvo::tellAssistiveTechnology(&description);
 }
 
 } // namespace talvo
