@@ -12,16 +12,9 @@ constexpr int kLinesPerPort = 8;
 // Port C's lines are the relays.
 constexpr int kFirstRelay = 16;
 
-QAccessibleInterface *bitFactory(const QString &key, QObject *object)
-{
-    if (key == QLatin1String("TBitImage") && object && object->isWidgetType())
-        return new AccessibleBit(static_cast<TBitImage *>(object));
-    return nullptr;
-}
-
 void installBitFactory()
 {
-    QAccessible::installFactory(bitFactory);
+    QAccessible::installFactory(&talvo::accessibleInterfaceFactory<TBitImage, AccessibleBit>);
 }
 
 } // namespace

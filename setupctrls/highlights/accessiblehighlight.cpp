@@ -39,16 +39,9 @@ HighlightState currentState(TBoardHighlight *highlight)
     return state;
 }
 
-QAccessibleInterface *highlightFactory(const QString &key, QObject *object)
-{
-    if (key == QLatin1String("TBoardHighlight") && object && object->isWidgetType())
-        return new AccessibleHighlight(static_cast<TBoardHighlight *>(object));
-    return nullptr;
-}
-
 void installHighlightFactory()
 {
-    QAccessible::installFactory(highlightFactory);
+    QAccessible::installFactory(&talvo::accessibleInterfaceFactory<TBoardHighlight, AccessibleHighlight>);
 }
 
 } // namespace

@@ -12,16 +12,9 @@ namespace {
 // How far above the drawing the label that names it may end.
 constexpr int labelReach = 24;
 
-QAccessibleInterface *jumperFactory(const QString &key, QObject *object)
-{
-    if (key == QLatin1String("TThreeJumper") && object && object->isWidgetType())
-        return new AccessibleJumper(static_cast<TThreeJumper *>(object));
-    return nullptr;
-}
-
 void installJumperFactory()
 {
-    QAccessible::installFactory(jumperFactory);
+    QAccessible::installFactory(&talvo::accessibleInterfaceFactory<TThreeJumper, AccessibleJumper>);
 }
 
 } // namespace
