@@ -51,6 +51,7 @@ TDetectForm::TDetectForm(QWidget *owner) : QDialog(owner)
     DeviceList->setSelectionMode(QAbstractItemView::SingleSelection);
     DeviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DeviceList->setUniformItemSizes(true);
+    DeviceList->setAccessibleName(QStringLiteral("Devices"));
     row->addWidget(DeviceList, 1);
 
     Panel1 = new QWidget(this);
@@ -59,10 +60,13 @@ TDetectForm::TDetectForm(QWidget *owner) : QDialog(owner)
     row->addWidget(Panel1);
     GoButton = makeButton(Panel1, "GoButton", QStringLiteral("Go"), QRect(8, 8, 73, 25));
     DetectButton = makeButton(Panel1, "DetectButton", QStringLiteral("Redetect"), QRect(8, 40, 73, 25));
+    GoButton->setAccessibleDescription(QStringLiteral("Works with the selected device"));
+    DetectButton->setAccessibleDescription(QStringLiteral("Looks for devices again"));
 
     StatusMemo = new QPlainTextEdit(this);
     StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
     StatusMemo->setFixedHeight(57);
+    StatusMemo->setAccessibleName(QStringLiteral("Status"));
     StatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StatusMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(StatusMemo);

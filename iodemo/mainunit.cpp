@@ -1,6 +1,7 @@
 #include "mainunit.h"
 
 #include "application.h"
+#include "bitimage.h"
 #include "detectunit.h"
 #include "formsetup.h"
 #include "iocontrols.h"
@@ -89,8 +90,10 @@ TMainForm::TMainForm() : QWidget(nullptr)
                       QRect(cellLeft(port, bit), kBitLabelTop, kCellWidth, kBitLabelHeight), Qt::AlignCenter);
         }
     }
+    std::array<TBitImage *, 24> images{};
     for (int line = 0; line < 24; ++line) {
-        auto *image = new TImage(client);
+        auto *image = new TBitImage(client);
+        images[line] = image;
         image->setObjectName(QStringLiteral("Image") % QString::number(line + 1));
         image->setTag(line);
         image->setGeometry(cellLeft(line / 8, line % 8), kBitImageTop, kCellWidth, kBitImageHeight);
@@ -99,10 +102,22 @@ TMainForm::TMainForm() : QWidget(nullptr)
         };
     }
 
+    // Tab walks the bits as they stand on screen: each port from bit 7 on the left to bit 0.
+    QWidget *previous = nullptr;
+    for (int port = 0; port < 3; ++port) {
+        for (int bit = 7; bit >= 0; --bit) {
+            if (previous)
+                setTabOrder(previous, images[8 * port + bit]);
+            previous = images[8 * port + bit];
+        }
+    }
+
     OutButtonA = makeToggleButton(client, "OutButtonA", QStringLiteral("Output"), QRect(8, 96, 193, 25));
     OutButtonA->setProperty(talvo::tagProperty, 0);
     OutButtonB = makeToggleButton(client, "OutButtonB", QStringLiteral("Output"), QRect(208, 96, 193, 25));
     OutButtonB->setProperty(talvo::tagProperty, 1);
+    OutButtonA->setAccessibleName(QStringLiteral("Port A output"));
+    OutButtonB->setAccessibleName(QStringLiteral("Port B output"));
     TristateButton =
         makeToggleButton(client, "TristateButton", QStringLiteral("Tristate DIO"), QRect(8, 128, 393, 25));
     connect(OutButtonA, &QToolButton::clicked, this, [this] { OutButtonClick(OutButtonA); });
@@ -122,6 +137,10 @@ TMainForm::TMainForm() : QWidget(nullptr)
     ReadTime->OnTimer = [this](QObject *sender) {
         ReadTimeTimer(sender);
     };
+
+    // No bit has the keyboard focus until the user tabs to one: the window keeps it, so that activation
+    // does not hand it to the first bit.
+    setFocus();
 
     FormCreate(this);
 }
@@ -170,8 +189,8 @@ void TMainForm::FormCreate(QObject *)
     }
     QWidget *client = talvo::clientArea(this);
     for (int line = 0; line < 24; ++line)
-        BitImages[line] = client->findChild<TImage *>(QStringLiteral("Image") % QString::number(line + 1),
-                                                      Qt::FindDirectChildrenOnly);
+        BitImages[line] = client->findChild<TBitImage *>(QStringLiteral("Image") % QString::number(line + 1),
+                                                         Qt::FindDirectChildrenOnly);
     OutButtons = {OutButtonA, OutButtonB};
     LevelBitmaps[0] = LevelImages->image(0);
     LevelBitmaps[1] = LevelImages->image(1);
@@ -195,8 +214,10 @@ void TMainForm::ReadTimeTimer(QObject *)
         RepaintAll = false;
     }
     for (int line = 0; line < 24; ++line) {
-        if (changed & (1u << line))
-            BitImages[line]->setPicture(LevelBitmaps[(LineData >> line) & 1u]);
+        if (changed & (1u << line)) {
+            const auto level = static_cast<int>((LineData >> line) & 1u);
+            BitImages[line]->showLevel(level, LevelBitmaps[level]);
+        }
     }
 }
 

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QToolButton;
-class TImage;
+class TBitImage;
 class TImageList;
 class TTimer;
 
@@ -43,7 +43,7 @@ public:
     TTimer *ReadTime = nullptr;
 
     // Entry n is Image(n+1), showing line n.
-    std::array<TImage *, 24> BitImages{};
+    std::array<TBitImage *, 24> BitImages{};
     std::array<QToolButton *, 2> OutButtons{};
     // Entry 0 is shown for a line that reads 0, entry 1 for a line that reads 1.
     std::array<QImage, 2> LevelBitmaps;

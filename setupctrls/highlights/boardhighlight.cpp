@@ -1,5 +1,6 @@
 #include "boardhighlight.h"
 
+#include "accessiblehighlight.h"
 #include "boardimage.h"
 #include "designmode.h"
 #include "devicepixels.h"
@@ -332,6 +333,7 @@ void TBoardHighlight::Pin()
     const QList<TBoardHighlight *> group = linkedHighlights();
     for (TBoardHighlight *h : group)
         h->PinAndFocus();
+    talvo::reportHighlightState(this);
 }
 
 void TBoardHighlight::PinAndFocus()

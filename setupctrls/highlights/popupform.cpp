@@ -1,5 +1,6 @@
 #include "popupform.h"
 
+#include "accessiblehighlight.h"
 #include "anchors.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
@@ -100,6 +101,9 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
         panel->show();
         talvo::setAnchors(panel, panel->FinalAnchors());
         panel->setHosted(true);
+        // The panel holds the settings the popup is about: it is named after them.
+        if (panel->accessibleName().isEmpty())
+            panel->setAccessibleName(highlight->PopupCaption());
         m_panel = panel;
     }
     setWindowTitle(highlight->PopupCaption());
@@ -131,6 +135,7 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
     m_popupStatus->setObjectName(QStringLiteral("PopupStatus"));
     m_popupStatus->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     m_popupStatus->addWidget(new QLabel(m_popupStatus), 1);
+    m_popupStatus->setAccessibleName(QStringLiteral("Status"));
 
     const auto makeButton = [this](const QString &caption, const QString &name,
                                    void (TBoardHighlight::*click)()) {
@@ -148,12 +153,16 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
         makeButton(QStringLiteral("Next"), QStringLiteral("NextButton"), &TBoardHighlight::NextClick);
     m_doneButton =
         makeButton(QStringLiteral("Done"), QStringLiteral("DoneButton"), &TBoardHighlight::DoneClick);
+    m_previousButton->setAccessibleDescription(QStringLiteral("Opens the previous circle of this menu"));
+    m_nextButton->setAccessibleDescription(QStringLiteral("Opens the next circle of this menu"));
+    m_doneButton->setAccessibleDescription(QStringLiteral("Closes this popup"));
 
     m_statusMemo = new QTextEdit(this);
     m_statusMemo->setObjectName(QStringLiteral("StatusMemo"));
     m_statusMemo->setReadOnly(true);
     m_statusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_statusMemo->setAcceptRichText(false);
+    m_statusMemo->setAccessibleName(QStringLiteral("Explanation"));
     if (panel)
         m_statusMemo->setPlainText(panel->Lines().join(u'\n'));
 
@@ -281,8 +290,10 @@ void TPopupForm::runCloseHandler()
 bool TPopupForm::event(QEvent *event)
 {
     const bool result = QWidget::event(event);
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         updateLeaveWatch();
+        talvo::reportHighlightState(m_highlight);
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "threejumper.h"
 
+#include "accessiblejumper.h"
 #include "devicepixels.h"
 #include "exactclass.h"
 #include "radiopanel.h"
@@ -159,6 +160,7 @@ void TThreeJumper::setJumperState(TJumperState value)
         return;
     m_jumperState = value;
     update();
+    talvo::reportJumperState(this);
 }
 
 void TThreeJumper::setBaseColor(const QColor &value)

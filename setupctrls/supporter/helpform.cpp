@@ -106,6 +106,7 @@ THelpForm::THelpForm(QWidget *owner, const QString &helpDocument) : TSupporterFo
     HelpRich->setObjectName(QStringLiteral("HelpRich"));
     HelpRich->setGeometry(0, 24, 305, 73);
     HelpRich->setReadOnly(true);
+    HelpRich->setAccessibleName(HelpLabel->text());
     HelpRich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette palette = HelpRich->palette();
     palette.setColor(QPalette::Base, QColor(221, 221, 221));

@@ -47,6 +47,7 @@ TTechForm::TTechForm(QWidget *owner, const QString &supportText)
     : TMemoForm(owner, "TechMemo", 165, true), TechMemo(memo())
 {
     setWindowTitle(QStringLiteral("Technical Support"));
+    TechMemo->setAccessibleName(QStringLiteral("How to get technical support"));
     // The memo shows line breaks, not the carriage returns of the text.
     QString text = supportText;
     TechMemo->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -59,6 +60,7 @@ TPCIForm::TPCIForm(QWidget *owner, const QString &boardName)
     : TMemoForm(owner, "PCIMemo", (newFormWidth - closeWidth) / 2, false), PCIMemo(memo())
 {
     setWindowTitle(boardName + QStringLiteral(" Cards installed"));
+    PCIMemo->setAccessibleName(boardName + QStringLiteral(" cards found"));
     PCIMemo->setFont(namedFont(QStringLiteral("Tahoma"), 10, true));
 }
 

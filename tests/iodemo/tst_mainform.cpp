@@ -1,4 +1,6 @@
+#include "accessibilityrecorder.h"
 #include "application.h"
+#include "bitimage.h"
 #include "densedrawing.h"
 #include "detectunit.h"
 #include "iocontrols.h"
@@ -8,6 +10,7 @@
 #include "seamoverride.h"
 #include "tag.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -303,6 +306,101 @@ private Q_SLOTS:
         for (TImage *image : form->BitImages)
             QCOMPARE(image->pictureAssignments(), 2);
         QCOMPARE(form->BitImages[line]->picture(), drawLevelPictures()[(levels >> line) & 1u]);
+    }
+
+    // The bits take the keyboard focus only with Tab, in the order they stand on screen, and Space toggles
+    // the focused one as a click does. Without keyboard focus a bit looks as its picture alone; a mouse
+    // click does not move the focus.
+    void bitsAreWorkedWithTheKeyboard()
+    {
+        const auto form = startForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        recorder::script().reads = {0x00A5F00F};
+        form->ReadTimeTimer(form->ReadTime);
+        QVERIFY(!qobject_cast<TBitImage *>(QApplication::focusWidget()));
+        for (TBitImage *bit : form->BitImages)
+            QCOMPARE(bit->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                     bit->picture().convertToFormat(QImage::Format_RGB32));
+
+        QStringList order;
+        for (int n = 0; n < 24; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order.join(u' '), QStringLiteral("Image8 Image7 Image6 Image5 Image4 Image3 Image2 Image1 "
+                                                  "Image16 Image15 Image14 Image13 Image12 Image11 Image10 "
+                                                  "Image9 Image24 Image23 Image22 Image21 Image20 Image19 "
+                                                  "Image18 Image17"));
+        TBitImage *relay0 = form->BitImages[16];
+        QVERIFY(relay0->hasFocus());
+        QVERIFY(relay0->grab().toImage().convertToFormat(QImage::Format_RGB32) !=
+                relay0->picture().convertToFormat(QImage::Format_RGB32));
+
+        recorder::calls().clear();
+        QTest::keyClick(relay0, Qt::Key_Space); // relay 0 reads 1
+        QCOMPARE(recorder::calls(), QStringList{QStringLiteral("DIO_Write1(0xfffffffd, 16, 0x0)")});
+        QTest::mouseClick(form->BitImages[3], Qt::LeftButton, {}, QPoint(12, 12));
+        QCOMPARE(recorder::calls().size(), 2);
+        QVERIFY(relay0->hasFocus());
+    }
+
+    void bitsAreAccessibleCheckBoxes()
+    {
+        const auto form = startForm();
+        struct Name {
+            int line;
+            const char *name;
+        };
+        for (const Name &n : {Name{0, "Port A bit 0"}, Name{3, "Port A bit 3"}, Name{8, "Port B bit 0"},
+                              Name{15, "Port B bit 7"}, Name{16, "Relay 0"}, Name{21, "Relay 5"}}) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form->BitImages[n.line]);
+            QCOMPARE(iface->role(), QAccessible::CheckBox);
+            QCOMPARE(iface->text(QAccessible::Name), QLatin1String(n.name));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(form->OutButtonB)->text(QAccessible::Name),
+                 QStringLiteral("Port B output"));
+
+        // Checked while the line reads 1; told only when that changes, not on every poll nor on a repaint
+        // of all 24.
+        testsupport::AccessibilityRecorder told;
+        const std::uint32_t first = 0x00010009;
+        const std::uint32_t second = first ^ (1u << 3 | 1u << 17);
+        recorder::script().reads = {first, first, second, second};
+        form->ReadTimeTimer(form->ReadTime);
+        QList<int> toldLines;
+        for (int n = 0; n < 24; ++n) {
+            QCOMPARE(bool(QAccessible::queryAccessibleInterface(form->BitImages[n])->state().checked),
+                     bool(first & (1u << n)));
+            if (!told.changesOf(form->BitImages[n]).isEmpty())
+                toldLines << n;
+        }
+        QCOMPARE(toldLines, (QList<int>{0, 3, 16}));
+        told.clear();
+        form->ReadTimeTimer(form->ReadTime);
+        form->ReadTimeTimer(form->ReadTime);
+        toldLines.clear();
+        for (int n = 0; n < 24; ++n) {
+            for (const QAccessible::State &changes : told.changesOf(form->BitImages[n])) {
+                QVERIFY(changes.checked);
+                toldLines << n;
+            }
+        }
+        QCOMPARE(toldLines, (QList<int>{3, 17}));
+
+        // Toggling is a click: the other level is written, and the poll after it repaints all 24 but tells
+        // nothing while no level changed.
+        told.clear();
+        recorder::calls().clear();
+        QAccessibleInterface *relay1 = QAccessible::queryAccessibleInterface(form->BitImages[17]);
+        QVERIFY(
+            relay1->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        relay1->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(recorder::calls(), QStringList{QStringLiteral("DIO_Write1(0xfffffffd, 17, 0x0)")});
+        form->ReadTimeTimer(form->ReadTime);
+        QCOMPARE(form->BitImages[0]->pictureAssignments(), 2);
+        for (TBitImage *bit : form->BitImages)
+            QVERIFY(told.changesOf(bit).isEmpty());
     }
 
     void directionAndTristateClicksConfigure_data()

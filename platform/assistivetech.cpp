@@ -1,0 +1,10 @@
+#include "assistivetech.h"
+
+#include <QAccessible>
+
+namespace talvo {
+
+Seam<bool()> assistiveTechnologyListens(&QAccessible::isActive);
+Seam<void(QAccessibleEvent *)> tellAssistiveTechnology(&QAccessible::updateAccessibility);
+
+} // namespace talvo

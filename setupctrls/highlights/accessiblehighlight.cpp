@@ -1,0 +1,157 @@
+#include "accessiblehighlight.h"
+
+#include "assistivetech.h"
+#include "boardhighlight.h"
+#include "popupform.h"
+#include "radiopanel.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+
+namespace {
+
+// The help window's words for the three kinds of circle.
+QString kindSentence(THighlightType type)
+{
+    switch (type) {
+    case htOptions:
+        return QStringLiteral("Blue circle: information on standard and optional features.");
+    case htCalibration:
+        return QStringLiteral("Red circle: calibration and settings that drive the hardware.");
+    case htSettings:
+        break;
+    }
+    return QStringLiteral("Yellow circle: configuring jumpers and switches.");
+}
+
+struct HighlightState {
+    bool expanded = false;
+    bool checked = false;
+};
+
+HighlightState currentState(TBoardHighlight *highlight)
+{
+    const TPopupForm *popup = talvo::groupPopup(highlight);
+    HighlightState state;
+    state.expanded = popup && popup->isVisible();
+    // Only the highlight that built the popup keeps its pinned flag.
+    state.checked = state.expanded && popup->Highlight() && popup->Highlight()->Pinned();
+    return state;
+}
+
+void installHighlightFactory()
+{
+    QAccessible::installFactory(&talvo::accessibleInterfaceFactory<TBoardHighlight, AccessibleHighlight>);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installHighlightFactory)
+
+namespace talvo {
+
+TPopupForm *groupPopup(TBoardHighlight *highlight)
+{
+    if (TPopupForm *own = highlight->Popup())
+        return own;
+    const QList<TBoardHighlight *> group = highlight->linkedHighlights();
+    for (TBoardHighlight *linked : group) {
+        if (TPopupForm *popup = linked->Popup())
+            return popup;
+    }
+    return nullptr;
+}
+
+QString highlightDescription(TBoardHighlight *highlight)
+{
+    QString description = kindSentence(highlight->HighlightType());
+    const TRadioPanel *panel = highlight->RadioPanel();
+    if (panel && !panel->Lines().isEmpty())
+        description += u' ' + panel->Lines().join(u' ');
+    return description;
+}
+
+void reportHighlightState(TBoardHighlight *highlight)
+{
+    if (!highlight || !talvo::assistiveTechnologyListens())
+        return;
+    const QList<TBoardHighlight *> group = highlight->linkedHighlights();
+    for (TBoardHighlight *member : group) {
+        auto *iface = dynamic_cast<AccessibleHighlight *>(QAccessible::queryAccessibleInterface(member));
+        if (!iface)
+            continue;
+        const HighlightState now = currentState(member);
+        QAccessible::State changes;
+        changes.expanded = now.expanded != iface->reportedExpanded;
+        changes.checked = now.checked != iface->reportedChecked;
+        if (!changes.expanded && !changes.checked)
+            continue;
+        iface->reportedExpanded = now.expanded;
+        iface->reportedChecked = now.checked;
+        QAccessibleStateChangeEvent event(member, changes);
+        talvo::tellAssistiveTechnology(&event);
+    }
+}
+
+} // namespace talvo
+
+AccessibleHighlight::AccessibleHighlight(TBoardHighlight *highlight)
+    : QAccessibleWidget(highlight, QAccessible::Button)
+{}
+
+TBoardHighlight *AccessibleHighlight::highlight() const
+{
+    return static_cast<TBoardHighlight *>(widget());
+}
+
+QString AccessibleHighlight::text(QAccessible::Text t) const
+{
+    switch (t) {
+    case QAccessible::Name:
+        if (const QString name = widget()->accessibleName(); !name.isEmpty())
+            return name;
+        return highlight()->PopupCaption();
+    case QAccessible::Description:
+        if (const QString description = widget()->accessibleDescription(); !description.isEmpty())
+            return description;
+        return talvo::highlightDescription(highlight());
+    default:
+        return QAccessibleWidget::text(t);
+    }
+}
+
+QAccessible::State AccessibleHighlight::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    const HighlightState now = currentState(highlight());
+    state.expandable = highlight()->CreatePopup();
+    state.expanded = now.expanded;
+    state.collapsed = state.expandable && !now.expanded;
+    state.checkable = true;
+    state.checked = now.checked;
+    return state;
+}
+
+QStringList AccessibleHighlight::actionNames() const
+{
+    return {pressAction(), showMenuAction()};
+}
+
+void AccessibleHighlight::doAction(const QString &actionName)
+{
+    TBoardHighlight *h = highlight();
+    if (actionName == pressAction()) {
+        // A click comes with the pointer on the circle: it enters first, and the pinned popup stays when
+        // the pointer goes, as when the guide opens its first highlight.
+        h->MouseEnter(false);
+        h->Click();
+        h->MouseLeave(false);
+    } else if (actionName == showMenuAction()) {
+        h->MouseEnter(false);
+    }
+}
+
+QStringList AccessibleHighlight::keyBindingsForAction(const QString &) const
+{
+    return {};
+}
