@@ -22,8 +22,7 @@ QWidget *formOfClientArea(const QWidget *widget);
 // being edited), else its top-level window. Components refer to each other by name within it.
 QWidget *formOf(const QWidget *control);
 // The component of `control`'s form named `name`, or null when the form has none of that class.
-template <class T>
-T *findComponent(const QWidget *control, const QString &name)
+template <class T> T *findComponent(const QWidget *control, const QString &name)
 {
     QWidget *form = formOf(control);
     return form && !name.isEmpty() ? form->findChild<T *>(name) : nullptr;

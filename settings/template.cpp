@@ -67,8 +67,9 @@ void bindClick(TMainForm &form, QObject *component, Handler handler)
     } else if (auto *highlight = qobject_cast<TBoardHighlight *>(component)) {
         highlight->OnClick = run;
     } else {
-        pageError(component, "OnClick", QStringLiteral("a %1 has no click to bind")
-                                            .arg(QLatin1String(component->metaObject()->className())));
+        pageError(component, "OnClick",
+                  QStringLiteral("a %1 has no click to bind")
+                      .arg(QLatin1String(component->metaObject()->className())));
     }
 }
 
@@ -94,7 +95,9 @@ void resolveReferences(TMainForm &form)
     for (TBoardImage *image : images) {
         const QStringList missing = image->resolveReferences();
         if (!missing.isEmpty())
-            pageError(image, "First/Menu", QStringLiteral("no component named \"%1\"").arg(missing.join(QStringLiteral("\", \""))));
+            pageError(
+                image, "First/Menu",
+                QStringLiteral("no component named \"%1\"").arg(missing.join(QStringLiteral("\", \""))));
     }
     const QList<TBoardHighlight *> highlights = form.findChildren<TBoardHighlight *>();
     for (TBoardHighlight *highlight : highlights) {

@@ -1,13 +1,13 @@
 #include "boardimage.h"
 
-#include "boardhighlight.h"
 #include "application.h"
+#include "boardhighlight.h"
 #include "designmode.h"
 #include "jpegdecoder.h"
 #include "mainform.h"
+#include "messagebox.h"
 #include "picture.h"
 #include "syscolors.h"
-#include "messagebox.h"
 #include "vclmath.h"
 
 #include <QApplication>
@@ -163,24 +163,33 @@ void TBoardImage::setPicture(const TPicture &picture)
 void TBoardImage::setPicture(const QString &path)
 {
     m_pictureFile = path;
+    // A designer may make the file reachable only after the form has loaded (a resource path, say): there a
+    // picture that does not load yet is tried again at the next paint, without a box.
+    loadPictureFile(!talvo::inDesignMode(this));
+}
+
+void TBoardImage::loadPictureFile(bool report)
+{
     TPicture picture;
-    if (path.isEmpty()) {
-        setPicture(picture);
-        return;
-    }
-    QFile file(path);
-    try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw talvo::JpegError(QStringLiteral("Cannot open the picture %1: %2").arg(path, file.errorString()).toStdString());
-        picture.loadJpeg(file.readAll());
-    } catch (const talvo::JpegError &error) {
-        // A picture that does not load costs the page its photograph, not the program its life.
-        if (Application *app = Application::instance())
-            app->showException(error);
-        else
-            talvo::showMessage({.title = QApplication::applicationDisplayName(),
-                                .text = QString::fromUtf8(error.what()),
-                                .icon = QMessageBox::Critical});
+    if (!m_pictureFile.isEmpty()) {
+        QFile file(m_pictureFile);
+        try {
+            if (!file.open(QIODevice::ReadOnly))
+                throw talvo::JpegError(QStringLiteral("Cannot open the picture %1: %2")
+                                           .arg(m_pictureFile, file.errorString())
+                                           .toStdString());
+            picture.loadJpeg(file.readAll());
+        } catch (const talvo::JpegError &error) {
+            // A picture that does not load costs the page its photograph, not the program its life.
+            if (!report)
+                return;
+            if (Application *app = Application::instance())
+                app->showException(error);
+            else
+                talvo::showMessage({.title = QApplication::applicationDisplayName(),
+                                    .text = QString::fromUtf8(error.what()),
+                                    .icon = QMessageBox::Critical});
+        }
     }
     setPicture(picture);
 }
@@ -249,6 +258,8 @@ void TBoardImage::paintEvent(QPaintEvent *)
             }
         }
     }
+    if (designing && !m_picture->hasGraphic() && !m_pictureFile.isEmpty())
+        loadPictureFile(false);
     QPainter painter(this);
     if (designing) {
         if (m_scale) {

@@ -104,6 +104,7 @@ protected:
 private:
     void HandlePictureChange();
     void handleStartGuide(const StartGuideEvent &message);
+    void loadPictureFile(bool report);
 
     TPicture *m_picture = nullptr;
     bool m_stretch = false;

@@ -11,9 +11,8 @@
 TSetupSupporterHost::TSetupSupporterHost(QWidget *parent)
     : QWidget(parent), m_supporter(new TSetupSupporter(this))
 {
-    connect(this, &QObject::objectNameChanged, m_supporter, [this](const QString &name) {
-        m_supporter->setObjectName(name);
-    });
+    connect(this, &QObject::objectNameChanged, m_supporter,
+            [this](const QString &name) { m_supporter->setObjectName(name); });
     if (!talvo::inDesignMode(this)) {
         setVisible(false);
         return;
