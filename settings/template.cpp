@@ -118,6 +118,12 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm() = default;
 
+void TMainForm::bindComponents()
+{
+    bindHandlers(*this);
+    resolveReferences(*this);
+}
+
 void TMainForm::setupPage()
 {
     Ui::TMainForm ui;
@@ -150,8 +156,7 @@ void TMainForm::setupPage()
     RelayHighlight = ui.RelayHighlight;
     RelayPanel = ui.RelayPanel;
     CustomHighRadio = ui.CustomHighRadio;
-    bindHandlers(*this);
-    resolveReferences(*this);
+    bindComponents();
     // A form stores no place and no window state for its window: the designed outer place, and maximized.
     // Qt knows the frame only once the window is shown, so the designed outer size (the form's size) goes to
     // the window itself and the window manager's frame comes on top of it.

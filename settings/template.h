@@ -66,6 +66,9 @@ public:
     // handler of this window that its click runs, and references (a highlight's RadioPanel, the board image's
     // First and Menu) name components of the page. Throws PageError for a name that does not resolve.
     void setupPage();
+    // The second half of setupPage, once every component exists: binds the handlers and links the
+    // components that the components name.
+    void bindComponents();
 
 public Q_SLOTS:
     // Creation handler: runs once every component of the page exists and has its properties.
