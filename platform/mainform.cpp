@@ -49,6 +49,15 @@ QWidget *formOfClientArea(const QWidget *widget)
     return (window && window->centralWidget() == widget) ? window : nullptr;
 }
 
+QWidget *formOf(const QWidget *control)
+{
+    for (QWidget *w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (qobject_cast<QMainWindow *>(w) || w->isWindow())
+            return w;
+    }
+    return const_cast<QWidget *>(control);
+}
+
 void setMainForm(QWidget *form)
 {
     current() = form;

@@ -1,6 +1,7 @@
 #pragma once
 
-class QWidget;
+#include <QString>
+#include <QWidget>
 
 namespace talvo {
 
@@ -16,6 +17,16 @@ void registerMainForm(QWidget *form);
 QWidget *clientArea(QWidget *form);
 // The form whose client area `widget` is, or null when it is no client area.
 QWidget *formOfClientArea(const QWidget *widget);
+
+// The form a control is placed on: its nearest ancestor that is a main window (in a designer, the form
+// being edited), else its top-level window. Components refer to each other by name within it.
+QWidget *formOf(const QWidget *control);
+// The component of `control`'s form named `name`, or null when the form has none of that class.
+template <class T> T *findComponent(const QWidget *control, const QString &name)
+{
+    QWidget *form = formOf(control);
+    return form && !name.isEmpty() ? form->findChild<T *>(name) : nullptr;
+}
 
 // Replaces the main window outright (tests that build several main windows one after the other).
 void setMainForm(QWidget *form);

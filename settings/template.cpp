@@ -1,14 +1,114 @@
 #include "template.h"
 
 #include "application.h"
+#include "boardhighlight.h"
+#include "boardimage.h"
 #include "densephotograph.h"
 #include "mainform.h"
 #include "setupsupporter.h"
+#include "supporterhost.h"
 #include "threejumper.h"
+#include "ui_template.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QRadioButton>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+using Handler = void (TMainForm::*)();
+
+// The handlers a component of the page can name in its "OnClick" property.
+constexpr std::array<std::pair<const char *, Handler>, 5> handlers{{
+    {"Exit2Click", &TMainForm::Exit2Click},
+    {"Howtousethisprogram1Click", &TMainForm::Howtousethisprogram1Click},
+    {"TechnicalSupport1Click", &TMainForm::TechnicalSupport1Click},
+    {"VJumperClick", &TMainForm::VJumperClick},
+    {"TTLRadioClick", &TMainForm::TTLRadioClick},
+}};
+
+Handler handlerNamed(const QString &name)
+{
+    for (const auto &[handlerName, handler] : handlers) {
+        if (name == QLatin1String(handlerName))
+            return handler;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void pageError(const QObject *component, const char *property, const QString &problem)
+{
+    const QString text =
+        component->objectName() + QLatin1Char('.') + QLatin1String(property) + QStringLiteral(": ") + problem;
+    throw PageError(text.toStdString());
+}
+
+// Binds `handler` to the click of one component, by the kind of component.
+void bindClick(TMainForm &form, QObject *component, Handler handler)
+{
+    const auto run = [&form, handler](QObject *) {
+        (form.*handler)();
+    };
+    if (auto *action = qobject_cast<QAction *>(component)) {
+        QObject::connect(action, &QAction::triggered, &form, handler);
+    } else if (auto *radio = qobject_cast<QRadioButton *>(component)) {
+        // A radio button's click handler runs when it becomes checked, by the user or by the program.
+        QObject::connect(radio, &QRadioButton::toggled, &form, [&form, handler](bool checked) {
+            if (checked)
+                (form.*handler)();
+        });
+    } else if (auto *button = qobject_cast<QAbstractButton *>(component)) {
+        QObject::connect(button, &QAbstractButton::clicked, &form, handler);
+    } else if (auto *jumper = qobject_cast<TThreeJumper *>(component)) {
+        jumper->OnClick = run;
+    } else if (auto *highlight = qobject_cast<TBoardHighlight *>(component)) {
+        highlight->OnClick = run;
+    } else {
+        pageError(component, "OnClick",
+                  QStringLiteral("a %1 has no click to bind")
+                      .arg(QLatin1String(component->metaObject()->className())));
+    }
+}
+
+void bindHandlers(TMainForm &form)
+{
+    const QList<QObject *> components = form.findChildren<QObject *>();
+    for (QObject *component : components) {
+        const QVariant name = component->property("OnClick");
+        if (!name.isValid())
+            continue;
+        const Handler handler = handlerNamed(name.toString());
+        if (!handler)
+            pageError(component, "OnClick",
+                      QStringLiteral("no handler named \"%1\" on the main window").arg(name.toString()));
+        bindClick(form, component, handler);
+    }
+}
+
+// The references that the form gives by name, resolved once every component exists.
+void resolveReferences(TMainForm &form)
+{
+    const QList<TBoardImage *> images = form.findChildren<TBoardImage *>();
+    for (TBoardImage *image : images) {
+        const QStringList missing = image->resolveReferences();
+        if (!missing.isEmpty())
+            pageError(
+                image, "First/Menu",
+                QStringLiteral("no component named \"%1\"").arg(missing.join(QStringLiteral("\", \""))));
+    }
+    const QList<TBoardHighlight *> highlights = form.findChildren<TBoardHighlight *>();
+    for (TBoardHighlight *highlight : highlights) {
+        if (!highlight->resolveRadioPanel())
+            pageError(highlight, "RadioPanel",
+                      QStringLiteral("no radio panel named \"%1\"").arg(highlight->RadioPanelName()));
+    }
+}
+
+} // namespace
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
@@ -18,6 +118,52 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::bindComponents()
+{
+    bindHandlers(*this);
+    resolveReferences(*this);
+}
+
+void TMainForm::setupPage()
+{
+    Ui::TMainForm ui;
+    ui.setupUi(this);
+    MainMenu1 = ui.MainMenu1;
+    File1 = ui.File1;
+    Help1 = ui.Help1;
+    Howtousethisprogram1 = ui.Howtousethisprogram1;
+    Exit2 = ui.Exit2;
+    TechnicalSupport1 = ui.TechnicalSupport1;
+    BoardImage1 = ui.BoardImage1;
+    TTLHighlight = ui.TTLHighlight;
+    TTLPanel = ui.TTLPanel;
+    VJumper = ui.VJumper;
+    Label13 = ui.Label13;
+    Label14 = ui.Label14;
+    // The supporter's place on the form stays behind, invisible; the window owns the supporter itself.
+    SetSup = ui.SetSup->supporter();
+    SetSup->setParent(this);
+    TTLRadio = ui.TTLRadio;
+    LVTTLRadio = ui.LVTTLRadio;
+    Label4 = ui.Label4;
+    USBHighlight = ui.USBHighlight;
+    USBPanel = ui.USBPanel;
+    DIOPanel = ui.DIOPanel;
+    LedHighlight = ui.LedHighlight;
+    LEDPanel = ui.LEDPanel;
+    DataHighlight = ui.DataHighlight;
+    MiniUSBHighlight = ui.MiniUSBHighlight;
+    RelayHighlight = ui.RelayHighlight;
+    RelayPanel = ui.RelayPanel;
+    CustomHighRadio = ui.CustomHighRadio;
+    bindComponents();
+    // A form stores no place and no window state for its window: the designed outer place, and maximized.
+    // Qt knows the frame only once the window is shown, so the designed outer size (the form's size) goes to
+    // the window itself and the window manager's frame comes on top of it.
+    move(307, 83);
+    setWindowState(Qt::WindowMaximized);
+}
 
 void TMainForm::FormCreate()
 {

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <stdexcept>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -13,8 +15,15 @@ class TRadioPanel;
 class TThreeJumper;
 class TSetupSupporter;
 
-// The setup guide's main window. The page description (page.cpp) creates every component and binds the
-// handlers; the window itself keeps nothing but the references to its components.
+// A page whose form names a handler or a component that does not exist.
+class PageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The setup guide's main window. Its page is designed as a form (template.ui): setupPage creates every
+// component from it and binds the handlers; the window itself keeps nothing but the references to its
+// components.
 class TMainForm : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMainForm)
@@ -51,6 +60,15 @@ public:
     TBoardHighlight *RelayHighlight = nullptr;
     TRadioPanel *RelayPanel = nullptr;
     QRadioButton *CustomHighRadio = nullptr;
+
+    // Creates the page's components from the form, in the form's order and with its properties, then binds
+    // the handlers and links the components that the form names: a component's "OnClick" property names the
+    // handler of this window that its click runs, and references (a highlight's RadioPanel, the board image's
+    // First and Menu) name components of the page. Throws PageError for a name that does not resolve.
+    void setupPage();
+    // The second half of setupPage, once every component exists: binds the handlers and links the
+    // components that the components name.
+    void bindComponents();
 
 public Q_SLOTS:
     // Creation handler: runs once every component of the page exists and has its properties.

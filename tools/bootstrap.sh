@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev libgl-dev libjpeg-dev libbenchmark-dev
+    qt6-tools-dev libqt6opengl6-dev designer-qt6
     xvfb openbox xdotool x11-utils wmctrl imagemagick
     fonts-wine fonts-dejavu-core
     clang-tidy iwyu

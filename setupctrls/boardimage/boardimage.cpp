@@ -1,11 +1,17 @@
 #include "boardimage.h"
 
+#include "application.h"
 #include "boardhighlight.h"
 #include "designmode.h"
+#include "jpegdecoder.h"
 #include "mainform.h"
+#include "messagebox.h"
 #include "picture.h"
 #include "syscolors.h"
 #include "vclmath.h"
+
+#include <QApplication>
+#include <QFile>
 
 #include <QMenuBar>
 #include <QPainter>
@@ -38,11 +44,53 @@ TBoardImage::~TBoardImage() = default;
 void TBoardImage::setFirst(TBoardHighlight *first)
 {
     m_first = first;
+    m_pendingFirst.clear();
 }
 
 void TBoardImage::setMenu(QMenuBar *menu)
 {
     m_menu = menu;
+    m_pendingMenu.clear();
+}
+
+void TBoardImage::setFirst(const QString &name)
+{
+    m_first = nullptr;
+    m_pendingFirst = name;
+}
+
+void TBoardImage::setMenu(const QString &name)
+{
+    m_menu = nullptr;
+    m_pendingMenu = name;
+}
+
+QString TBoardImage::FirstName() const
+{
+    return m_first ? m_first->objectName() : m_pendingFirst;
+}
+
+QString TBoardImage::MenuName() const
+{
+    return m_menu ? m_menu->objectName() : m_pendingMenu;
+}
+
+QStringList TBoardImage::resolveReferences()
+{
+    QStringList missing;
+    if (!m_pendingFirst.isEmpty()) {
+        if (auto *first = talvo::findComponent<TBoardHighlight>(this, m_pendingFirst))
+            setFirst(first);
+        else
+            missing << m_pendingFirst;
+    }
+    if (!m_pendingMenu.isEmpty()) {
+        if (auto *menu = talvo::findComponent<QMenuBar>(this, m_pendingMenu))
+            setMenu(menu);
+        else
+            missing << m_pendingMenu;
+    }
+    return missing;
 }
 
 void TBoardImage::setCenterOnForm(bool value)
@@ -112,6 +160,40 @@ void TBoardImage::setPicture(const TPicture &picture)
     m_picture->assign(picture);
 }
 
+void TBoardImage::setPicture(const QString &path)
+{
+    m_pictureFile = path;
+    // A designer may make the file reachable only after the form has loaded (a resource path, say): there a
+    // picture that does not load yet is tried again at the next paint, without a box.
+    loadPictureFile(!talvo::inDesignMode(this));
+}
+
+void TBoardImage::loadPictureFile(bool report)
+{
+    TPicture picture;
+    if (!m_pictureFile.isEmpty()) {
+        QFile file(m_pictureFile);
+        try {
+            if (!file.open(QIODevice::ReadOnly))
+                throw talvo::JpegError(QStringLiteral("Cannot open the picture %1: %2")
+                                           .arg(m_pictureFile, file.errorString())
+                                           .toStdString());
+            picture.loadJpeg(file.readAll());
+        } catch (const talvo::JpegError &error) {
+            // A picture that does not load costs the page its photograph, not the program its life.
+            if (!report)
+                return;
+            if (Application *app = Application::instance())
+                app->showException(error);
+            else
+                talvo::showMessage({.title = QApplication::applicationDisplayName(),
+                                    .text = QString::fromUtf8(error.what()),
+                                    .icon = QMessageBox::Critical});
+        }
+    }
+    setPicture(picture);
+}
+
 bool TBoardImage::isOpaque() const
 {
     return testAttribute(Qt::WA_OpaquePaintEvent);
@@ -176,6 +258,8 @@ void TBoardImage::paintEvent(QPaintEvent *)
             }
         }
     }
+    if (designing && !m_picture->hasGraphic() && !m_pictureFile.isEmpty())
+        loadPictureFile(false);
     QPainter painter(this);
     if (designing) {
         if (m_scale) {

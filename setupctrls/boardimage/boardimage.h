@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class TPicture;
@@ -31,12 +32,17 @@ private:
 class TBoardImage : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TBoardImage)
+    // A form stores the references by component name and the photograph as the path of its JPEG file, after
+    // AutoSize and Stretch, so that loading it does not resize the image.
+    Q_PROPERTY(QString First READ FirstName WRITE setFirst)
+    Q_PROPERTY(QString Menu READ MenuName WRITE setMenu)
     Q_PROPERTY(bool CenterOnForm READ CenterOnForm WRITE setCenterOnForm)
     Q_PROPERTY(bool Scale READ Scale WRITE setScale)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
     Q_PROPERTY(bool Center READ Center WRITE setCenter)
     Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
     Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+    Q_PROPERTY(QString Picture READ PictureFile WRITE setPicture)
 
 public:
     explicit TBoardImage(QWidget *parent = nullptr);
@@ -46,6 +52,15 @@ public:
     void setFirst(TBoardHighlight *first);
     QMenuBar *Menu() const { return m_menu; }
     void setMenu(QMenuBar *menu);
+    // The references by name, as a form loads them: kept as names until resolveReferences, once the whole
+    // form exists (the components named come later in it).
+    void setFirst(const QString &name);
+    void setMenu(const QString &name);
+    QString FirstName() const;
+    QString MenuName() const;
+    // Links the components named; returns the names that no component of the form has (empty when all
+    // resolved).
+    QStringList resolveReferences();
     bool CenterOnForm() const { return m_centerOnForm; }
     void setCenterOnForm(bool value);
     bool Scale() const { return m_scale; }
@@ -62,6 +77,10 @@ public:
     // The picture is owned by the image; setPicture copies the given one.
     TPicture *Picture() const { return m_picture; }
     void setPicture(const TPicture &picture);
+    // Loads the picture from a JPEG file (a resource path too). A file that cannot be read or decoded is
+    // reported by a message box and leaves the picture empty. The path is kept for the form.
+    void setPicture(const QString &path);
+    QString PictureFile() const { return m_pictureFile; }
 
     // Where the image stood at its first paint, before it centred itself; 0 until then.
     int DesignLeft() const { return m_designLeft; }
@@ -85,6 +104,7 @@ protected:
 private:
     void HandlePictureChange();
     void handleStartGuide(const StartGuideEvent &message);
+    void loadPictureFile(bool report);
 
     TPicture *m_picture = nullptr;
     bool m_stretch = false;
@@ -100,4 +120,7 @@ private:
     int m_designLeft = 0;
     int m_designTop = 0;
     bool m_autoSize = true;
+    QString m_pendingFirst;
+    QString m_pendingMenu;
+    QString m_pictureFile;
 };

@@ -5,6 +5,7 @@
 #include "designmode.h"
 #include "devicepixels.h"
 #include "exactclass.h"
+#include "mainform.h"
 #include "menuentries.h"
 #include "messagebox.h"
 #include "popupform.h"
@@ -116,6 +117,43 @@ void TBoardHighlight::setTitle(const QString &value)
 
 void TBoardHighlight::setRadioPanel(TRadioPanel *panel)
 {
+    linkRadioPanel(panel, false);
+}
+
+void TBoardHighlight::setRadioPanel(const QString &name)
+{
+    if (name == RadioPanelName())
+        return;
+    if (name.isEmpty()) {
+        m_pendingRadioPanel.clear();
+        linkRadioPanel(nullptr, false);
+    } else if (auto *panel = talvo::findComponent<TRadioPanel>(this, name)) {
+        m_pendingRadioPanel.clear();
+        linkRadioPanel(panel, false);
+    } else {
+        m_pendingRadioPanel = name;
+    }
+}
+
+QString TBoardHighlight::RadioPanelName() const
+{
+    return m_pendingRadioPanel.isEmpty() && m_radioPanel ? m_radioPanel->objectName() : m_pendingRadioPanel;
+}
+
+bool TBoardHighlight::resolveRadioPanel()
+{
+    if (m_pendingRadioPanel.isEmpty())
+        return true;
+    auto *panel = talvo::findComponent<TRadioPanel>(this, m_pendingRadioPanel);
+    if (!panel)
+        return false;
+    m_pendingRadioPanel.clear();
+    linkRadioPanel(panel, true);
+    return true;
+}
+
+void TBoardHighlight::linkRadioPanel(TRadioPanel *panel, bool loading)
+{
     if (m_radioPanel == panel)
         return;
     if (!panel) {
@@ -147,7 +185,7 @@ void TBoardHighlight::setRadioPanel(TRadioPanel *panel)
         }
     }
     m_radioPanel = panel;
-    if (!designing)
+    if (!designing || loading)
         return;
     // While a page is edited, the designer offers the panel to the rest of the group.
     const QList<TBoardHighlight *> group = linkedHighlights();

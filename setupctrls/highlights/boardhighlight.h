@@ -2,6 +2,7 @@
 
 #include "events.h"
 #include "leftclick.h"
+#include "setupctrlsenums.h"
 
 #include <QColor>
 #include <QImage>
@@ -12,10 +13,6 @@
 
 class TPopupForm;
 class TRadioPanel;
-
-// The kind of information behind a highlight. The ordinal is the tag of the highlight's popup window, by
-// which linked highlights find the group's popup; the order is fixed.
-enum THighlightType : quint8 { htOptions = 0, htSettings = 1, htCalibration = 2 };
 
 // Colour and ring strengths of a highlight type.
 struct HighlightLook {
@@ -43,7 +40,9 @@ class TBoardHighlight : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TBoardHighlight)
     Q_PROPERTY(bool CreatePopup READ CreatePopup WRITE setCreatePopup)
-    Q_PROPERTY(int HighlightType READ highlightTypeOrdinal WRITE setHighlightTypeOrdinal)
+    Q_PROPERTY(SetupCtrls::THighlightType HighlightType READ HighlightType WRITE setHighlightType)
+    // A form stores the panel by its component name.
+    Q_PROPERTY(QString RadioPanel READ RadioPanelName WRITE setRadioPanel)
     Q_PROPERTY(QString Title READ Title WRITE setTitle)
 
 public:
@@ -56,6 +55,14 @@ public:
     void setHighlightType(THighlightType value);
     TRadioPanel *RadioPanel() const;
     void setRadioPanel(TRadioPanel *panel);
+    // The panel by name, as a form loads it: linked at once when the form has a panel of that name (with the
+    // checks of setRadioPanel), else kept until resolveRadioPanel, once the whole form exists.
+    void setRadioPanel(const QString &name);
+    // The linked panel's name, or the name still waiting to be resolved.
+    QString RadioPanelName() const;
+    // Links the panel named by setRadioPanel(name) as a page being loaded does (no synchronize question).
+    // False when no radio panel of the form has that name; true when nothing was waiting.
+    bool resolveRadioPanel();
     QString Title() const { return m_title; }
     void setTitle(const QString &value);
 
@@ -118,8 +125,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    int highlightTypeOrdinal() const { return m_highlightType; }
-    void setHighlightTypeOrdinal(int value) { setHighlightType(static_cast<THighlightType>(value)); }
+    void linkRadioPanel(TRadioPanel *panel, bool loading);
     void BuildImages();
     bool parentIsBoardImage() const;
     void walkCategory(int step);
@@ -142,6 +148,7 @@ private:
     bool m_createPopup = true;
     bool m_pinned = false;
     QPointer<TRadioPanel> m_radioPanel;
+    QString m_pendingRadioPanel;
     bool m_popupActive = false;
     LeftClick m_click;
 };

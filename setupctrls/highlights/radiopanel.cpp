@@ -11,8 +11,10 @@ TRadioPanel::TRadioPanel(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
     setColor(talvo::buttonFaceColor());
     resize(194, 100);
-    // Not visible until a popup takes it in.
-    setVisible(false);
+    // Not visible until a popup takes it in. A page under edit shows it: a form designer stores no visibility
+    // and drops a hidden child from the form being edited.
+    if (!talvo::inDesignMode(this))
+        setVisible(false);
 }
 
 TRadioPanel::~TRadioPanel() = default;
@@ -65,12 +67,6 @@ void TRadioPanel::setBevelWidth(int value)
 
 void TRadioPanel::paintEvent(QPaintEvent *)
 {
-    if (talvo::inDesignMode(this) && !m_designHidden) {
-        // A page under edit stores its panels invisible.
-        m_designHidden = true;
-        setVisible(false);
-        return;
-    }
     // The standard panel: the background is filled by the toolkit; the bevels are drawn inwards, outer first.
     QPainter painter(this);
     const QColor light = palette().color(QPalette::Light);

@@ -50,7 +50,6 @@ public:
     // The panel has been moved into its popup window.
     bool Hosted() const { return m_hosted; }
     void setHosted(bool value) { m_hosted = value; }
-    bool DesignHidden() const { return m_designHidden; }
 
     // Stored with the page; never raised.
     TRadioPanelChangeEvent OnRadioChange;
@@ -70,5 +69,4 @@ private:
     TBevelCut m_bevelInner = bvNone;
     int m_bevelWidth = 1;
     bool m_hosted = false;
-    bool m_designHidden = false;
 };

@@ -2,15 +2,12 @@
 
 #include "events.h"
 #include "leftclick.h"
+#include "setupctrlsenums.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
-
-enum TJumperState : quint8 { jsOpen = 0, jsLeft = 1, jsRight = 2 };
-enum TOrientationType : quint8 { otUp = 0, otDown = 1, otLeft = 2, otRight = 3 };
-enum TBorderStyle : quint8 { bsNone = 0, bsSingle = 1 };
 
 // The geometry of the jumper drawing in its horizontal frame of fw x fh pixels. Rectangles are given as
 // (x1, y1, x2, y2) in QRect terms: left x1, top y1, width x2 - x1, height y2 - y1, covering the pixels
@@ -47,11 +44,12 @@ QImage drawJumperFrame(int fw, int fh, TJumperState state, const QColor &backgro
 class TThreeJumper : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TThreeJumper)
-    Q_PROPERTY(int JumperState READ jumperStateOrdinal WRITE setJumperStateOrdinal)
+    Q_PROPERTY(SetupCtrls::TJumperState JumperState READ JumperState WRITE setJumperState)
     Q_PROPERTY(QColor BaseColor READ BaseColor WRITE setBaseColor)
     Q_PROPERTY(QColor PinColor READ PinColor WRITE setPinColor)
     Q_PROPERTY(QColor JumperColor READ JumperColor WRITE setJumperColor)
-    Q_PROPERTY(int Orientation READ orientationOrdinal WRITE setOrientationOrdinal)
+    Q_PROPERTY(SetupCtrls::TOrientationType Orientation READ Orientation WRITE setOrientation)
+    Q_PROPERTY(SetupCtrls::TBorderStyle BorderStyle READ BorderStyle WRITE setBorderStyle)
     Q_PROPERTY(bool AllowOpen READ AllowOpen WRITE setAllowOpen)
 
 public:
@@ -96,11 +94,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    int jumperStateOrdinal() const { return m_jumperState; }
-    void setJumperStateOrdinal(int value) { setJumperState(static_cast<TJumperState>(value)); }
-    int orientationOrdinal() const { return m_orientation; }
-    void setOrientationOrdinal(int value) { setOrientation(static_cast<TOrientationType>(value)); }
-
     TOrientationType m_orientation = otUp;
     TJumperState m_jumperState = jsOpen;
     QImage m_viewBuffer;

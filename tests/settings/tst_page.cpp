@@ -237,12 +237,17 @@ private Q_SLOTS:
         QVERIFY(panel->isHidden());
     }
 
+    // In the focus chain a panel's own controls follow it, before the next panel.
     void radioPanelsInTabOrder()
     {
         const QList<QWidget *> panels{form->TTLPanel, form->USBPanel, form->DIOPanel, form->LEDPanel,
                                       form->RelayPanel};
-        for (int i = 0; i + 1 < panels.size(); ++i)
-            QCOMPARE(panels[i]->nextInFocusChain(), panels[i + 1]);
+        QList<QWidget *> chain;
+        for (QWidget *w = panels.first(); w && chain.size() < panels.size(); w = w->nextInFocusChain()) {
+            if (panels.contains(w) && !chain.contains(w))
+                chain << w;
+        }
+        QCOMPARE(chain, panels);
     }
 
     // The jumper with its three labels above it, "+5V" over its left end, "VIO" centred over it, "+3.3V" over

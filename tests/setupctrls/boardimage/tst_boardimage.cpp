@@ -1,5 +1,6 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
+#include "designmodescope.h"
 #include "mainform.h"
 #include "picture.h"
 #include "recordinghighlight.h"
@@ -306,8 +307,8 @@ private Q_SLOTS:
         QFETCH(bool, designing);
         QFETCH(QSize, picture);
         QFETCH(QSize, proposed);
+        const testsupport::DesignModeScope designMode(designing);
         QWidget designer;
-        designer.setProperty("designMode", designing);
         TBoardImage image(&designer);
         if (picture.isValid())
             setPicture(image, solid(picture, Qt::gray));

@@ -1,5 +1,6 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
+#include "designmodescope.h"
 #include "mainform.h"
 #include "makehighlight.h"
 #include "menuentries.h"
@@ -1140,7 +1141,7 @@ private Q_SLOTS:
         QVERIFY(!led->RadioPanel());
 
         // While a page is edited, the refusal is reported and the group is offered the panel.
-        page.window.setProperty("designMode", true);
+        const testsupport::DesignModeScope designMode;
         answer = QMessageBox::Yes;
         led->setRadioPanel(panel);
         QCOMPARE(text, QStringLiteral("USBPanel has already been assigned to USB."));
