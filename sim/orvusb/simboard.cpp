@@ -363,7 +363,7 @@ void StateFile::adopt(int fd)
     ::fstat(fd, &m_identity);
     {
         const FileLock lock(fd, LOCK_SH);
-        StateLayout layout;
+        StateLayout layout{};
         if (readExactly(fd, &layout, sizeof layout, 0))
             std::memcpy(m_held.boards, layout.boards, sizeof layout.boards);
     }
@@ -387,7 +387,7 @@ void StateFile::follow()
     // know of, unless it was cut short too.
     {
         const FileLock lock(m_fd, LOCK_SH);
-        StateLayout layout;
+        StateLayout layout{};
         if (readExactly(m_fd, &layout, sizeof layout, 0))
             std::memcpy(m_held.boards, layout.boards, sizeof layout.boards);
     }
@@ -442,7 +442,7 @@ BoardSlot StateFile::board(std::uint32_t index)
     follow();
     if (m_fd >= 0) {
         const FileLock lock(m_fd, LOCK_SH);
-        BoardSlot slot;
+        BoardSlot slot{};
         if (readExactly(m_fd, &slot, sizeof slot, slotOffset(index)))
             m_held.boards[index] = slot;
         else
@@ -459,7 +459,7 @@ void StateFile::change(std::uint32_t index, const std::function<void(BoardSlot &
         return;
     }
     const FileLock lock(m_fd, LOCK_EX);
-    BoardSlot slot;
+    BoardSlot slot{};
     if (readExactly(m_fd, &slot, sizeof slot, slotOffset(index))) {
         m_held.boards[index] = slot;
     } else {

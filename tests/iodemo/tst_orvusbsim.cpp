@@ -549,7 +549,7 @@ private Q_SLOTS:
         const QByteArray other = [&] {
             QByteArray valid = validStateFile();
             // The other file has relays 0x3C closed on board 0.
-            BoardSlot board;
+            BoardSlot board{};
             std::memcpy(&board, valid.constData() + offsetof(StateLayout, boards), sizeof board);
             board.relays = 0x3C;
             std::memcpy(valid.data() + offsetof(StateLayout, boards), &board, sizeof board);

@@ -298,10 +298,10 @@ void via(QPainter &p, const QPointF &c)
 // Where the parts go. Kept in one place so that the shadow pass and the drawing pass agree.
 struct Header {
     QRectF shroud;
-    int rows;
-    int pins; // per row
-    bool shrouded;
-    bool latches;
+    int rows = 0;
+    int pins = 0; // per row
+    bool shrouded = false;
+    bool latches = false;
 };
 
 const Header dioHeader{QRectF(9, 60, 46, 377), 2, 17, true, false};
@@ -906,9 +906,9 @@ void drawParts(QPainter &p)
     const QColor ceramic(176, 150, 108), resistor(24, 24, 26);
     struct Passive {
         QPointF at;
-        bool vertical;
-        bool isResistor;
-        const char *name;
+        bool vertical = false;
+        bool isResistor = false;
+        const char *name = nullptr;
     };
     const Passive passives[] = {
         {{282, 374}, false, false, "C3"}, {{364, 282}, false, false, "C4"}, {{397, 362}, false, false, "C5"},
@@ -1005,8 +1005,8 @@ QImage renderBoard()
 std::vector<unsigned char> encodeJpeg(const QImage &source, int quality)
 {
     const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
     cinfo.err = jpeg_std_error(&jerr); // the default handler ends the tool on an error, which is fine here
     jpeg_create_compress(&cinfo);
     unsigned char *buffer = nullptr;
