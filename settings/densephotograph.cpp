@@ -5,20 +5,11 @@
 #include "page.h"
 #include "picture.h"
 
-#include <QFile>
 #include <QGuiApplication>
 
 #include <stdexcept>
 
 namespace settings {
-
-QByteArray denseBoardPhotograph()
-{
-    QFile file(QStringLiteral(":/settings/board@2x.jpg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 void addDensePhotograph(TBoardImage *image)
 {

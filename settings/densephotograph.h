@@ -6,10 +6,6 @@ class TBoardImage;
 
 namespace settings {
 
-// The board photograph rendered for screens of twice the density: a JPEG of 1200 x 1006, made by the same
-// generator as the page's 600 x 503 photograph.
-QByteArray denseBoardPhotograph();
-
 // Gives the board image's picture the dense rendition, when the picture is the page's stored photograph and
 // a screen of the application is denser than one pixel per unit (on other screens it would never be drawn).
 // A rendition that does not decode is left out: the image then scales the photograph it has.

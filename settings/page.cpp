@@ -14,12 +14,26 @@
 
 namespace settings {
 
-QByteArray boardPhotograph()
+namespace {
+
+QByteArray storedFile(const QString &path)
 {
-    QFile file(QStringLiteral(":/settings/board.jpg"));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+} // namespace
+
+QByteArray boardPhotograph()
+{
+    return storedFile(QStringLiteral(":/settings/board.jpg"));
+}
+
+QByteArray denseBoardPhotograph()
+{
+    return storedFile(QStringLiteral(":/settings/board@2x.jpg"));
 }
 
 void buildPage(TMainForm &form, const QByteArray &photograph)

@@ -10,6 +10,8 @@ namespace settings {
 
 // The board photograph stored with the page: a progressive JPEG, 600 x 503.
 QByteArray boardPhotograph();
+// The same photograph rendered for screens of twice the density, by the same generator: 1200 x 1006.
+QByteArray denseBoardPhotograph();
 
 // Creates the setup guide's main window from the board page's form: the window's own settings, then every
 // component in creation order with its properties and handler bindings, then the references between
