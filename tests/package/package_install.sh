@@ -13,6 +13,7 @@ cpack --config "$TALVO_BUILD/CPackConfig.cmake" -B "$work/out" >"$E2E_ARTIFACTS/
     { tail -n 30 "$E2E_ARTIFACTS/cpack.log" >&2; e2e_fail "cpack failed"; }
 main=$(ls "$work"/out/talvo24_*.deb) || e2e_fail "no talvo24 package"
 sim=$(ls "$work"/out/talvo24-simboard_*.deb) || e2e_fail "no talvo24-simboard package"
+designer=$(ls "$work"/out/talvo24-designer_*.deb) || e2e_fail "no talvo24-designer package"
 ls "$work"/out/talvo24-dbgsym_*.ddeb >/dev/null || e2e_fail "no debug symbols package for talvo24"
 e2e_log "packages: $(cd "$work/out" && ls -s --block-size=K ./*.deb ./*.ddeb | tr '\n' ' ')"
 
@@ -24,6 +25,8 @@ for needed in talvo24-board-libraries fonts-wine fonts-dejavu-core qt6-qpa-plugi
 done
 [ "$(field "$sim" Provides)" = talvo24-board-libraries ] || e2e_fail "simboard provides: $(field "$sim" Provides)"
 [ "$(field "$sim" Conflicts)" = talvo24-board-libraries ] || e2e_fail "simboard conflicts: $(field "$sim" Conflicts)"
+grep -qE "(^|, )talvo24 \(= $(field "$main" Version)\)" <<<"$(field "$designer" Depends)" ||
+    e2e_fail "talvo24-designer does not depend on this talvo24: $(field "$designer" Depends)"
 
 # Which package holds what: our programs and controls in talvo24, the board's libraries in the simulator's.
 private=usr/$TALVO_ARCH_LIBDIR/talvo24
@@ -42,9 +45,16 @@ for f in usr/bin/talvo-sim "$private/libORVUSB.so" "$private/libORVWDM.so" usr/s
     holds "$sim" "$f" || e2e_fail "talvo24-simboard lacks $f"
 done
 holds "$main" "$private/libORVUSB.so" && e2e_fail "talvo24 carries the board's own library"
+# The Designer plugin goes where Qt 6's Designer looks for plugins, and links the programs' own controls.
+plugin=usr/$TALVO_ARCH_LIBDIR/qt6/plugins/designer/libtalvo24designer.so
+holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
+dpkg-deb -c "$designer" | grep -q 'libsetupctrls' && e2e_fail "talvo24-designer carries a copy of the controls"
 
 root=$work/root
-dpkg -x "$main" "$root" && dpkg -x "$sim" "$root" || e2e_fail "dpkg -x failed"
+dpkg -x "$main" "$root" && dpkg -x "$sim" "$root" && dpkg -x "$designer" "$root" || e2e_fail "dpkg -x failed"
+# The plugin finds the controls library of the package it depends on, through its run path alone.
+ldd "$root/$plugin" | grep -q "libsetupctrls.so => $root/$private/libsetupctrls.so" ||
+    e2e_fail "the Designer plugin does not find libsetupctrls.so in the root: $(ldd "$root/$plugin" | grep setupctrls)"
 
 # The programs find our libraries through their own run path, and through nothing else.
 for program in talvo24-settings talvo24-iodemo; do
@@ -56,7 +66,7 @@ done
 desktop-file-validate "$root"/usr/share/applications/*.desktop || e2e_fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E_ARTIFACTS/appstream.log" 2>&1 ||
     { cat "$E2E_ARTIFACTS/appstream.log" >&2; e2e_fail "appstreamcli validate"; }
-lintian --fail-on error --tag-display-limit 0 "$main" "$sim" >"$E2E_ARTIFACTS/lintian.log" 2>&1
+lintian --fail-on error --tag-display-limit 0 "$main" "$sim" "$designer" >"$E2E_ARTIFACTS/lintian.log" 2>&1
 lintian_status=$?
 cat "$E2E_ARTIFACTS/lintian.log" >&2
 [ "$lintian_status" -eq 0 ] || e2e_fail "lintian reports errors"
