@@ -45,21 +45,27 @@ void Application::installFonts()
     // Debian's fonts-wine keeps its faces outside fontconfig's path, so we register them ourselves. Its bold
     // Tahoma lacks most glyphs, which then come from a fallback face at regular weight; the regular face
     // emboldened reads as Tahoma bold.
-    static const char *const faces[] = {
-        "/usr/share/wine/fonts/ms_sans_serif.ttf",
-        "/usr/share/wine/fonts/tahoma.ttf",
-    };
-    for (const char *face : faces) {
-        const QString path = QString::fromLatin1(face);
+    //
+    // Its MS Sans Serif is a bitmap face, with strikes drawn for 96 dpi only: on a denser screen its letters
+    // come out at the 1x strike's size while the text is laid out at the dense size, small letters spread
+    // apart. There the face is left out, and its outline successor Tahoma stands in under the same name.
+    const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
+    const QString bitmapFace = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
+    const QString outlineFace = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    for (const QString &path : dense ? QStringList{outlineFace} : QStringList{bitmapFace, outlineFace}) {
         if (QFile::exists(path))
             QFontDatabase::addApplicationFont(path);
     }
-    if (!QFontDatabase::families().contains(QStringLiteral("Verdana")))
-        QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
-    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-    if (!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")))
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+    const QStringList families = QFontDatabase::families();
+    const auto standIn = [&families](const QString &missing, const QString &present) {
+        if (!families.contains(missing))
+            QFont::insertSubstitution(missing,
+                                      families.contains(present) ? present : QStringLiteral("DejaVu Sans"));
+    };
+    standIn(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+    standIn(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+    standIn(QStringLiteral("MS Sans Serif"),
+            dense ? QStringLiteral("Tahoma") : QStringLiteral("DejaVu Sans"));
 }
 
 QFont Application::defaultFont()

@@ -41,7 +41,9 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     // Makes the fonts the programs name ("MS Sans Serif", "Tahoma") available when the system has the free
-    // faces of that name installed outside the font path, and maps "Verdana" to its nearest free face.
+    // faces of that name installed outside the font path, and maps "Verdana" to its nearest free face. On a
+    // screen denser than 96 dpi, "MS Sans Serif" (a bitmap face) is drawn in Tahoma. Call once the
+    // application object exists, so that the screens are known.
     static void installFonts();
     // The font of every window that names none, in both programs: "MS Sans Serif", 8 point, whose characters
     // are 11 pixels high at 96 dpi. The application makes it its default font, so popups, the supporter's

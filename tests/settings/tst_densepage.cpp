@@ -15,9 +15,11 @@
 #include "template.h"
 #include "threejumper.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -102,6 +104,37 @@ private Q_SLOTS:
         QCOMPARE(jumper->ViewBuffer().size(), units * 2);
         QCOMPARE(jumper->ViewBuffer().devicePixelRatio(), 2.0);
         QCOMPARE(jumper->size(), units);
+    }
+
+    // The windows' words are drawn at the screen's pixels: a letter twice as tall as at 1x, not the 1x
+    // letter laid out at twice the spacing.
+    void textIsDrawnAtTheScreensPixels()
+    {
+        const auto inkHeight = [](qreal ratio) {
+            QImage image(QSize(80, 30) * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(QApplication::font());
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(4, 20), QStringLiteral("THE"));
+            painter.end();
+            int top = image.height(), bottom = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(line[x]) < 128) {
+                        top = std::min(top, y);
+                        bottom = y;
+                    }
+                }
+            }
+            return bottom - top + 1;
+        };
+        const int single = inkHeight(1), dense = inkHeight(2);
+        QVERIFY2(
+            single > 4 && dense >= single * 17 / 10,
+            qPrintable(QStringLiteral("capital height %1 px at 1x, %2 px at 2x").arg(single).arg(dense)));
     }
 };
 
