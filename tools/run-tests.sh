@@ -13,11 +13,14 @@ bash tools/bootstrap.sh || exit 1
 preset=default
 build=build
 unit_exclude=e2e
+e2e_exclude='^$'
 if [ "${1:-}" = "--sanitize" ]; then
     preset=asan
     build=build-asan
-    # The package test builds and unpacks release packages: slow, and a sanitized build is never packaged.
-    unit_exclude='e2e|package'
+    # Tests labelled unsanitized make no sense against a sanitized build: the package test (a sanitized build
+    # is never packaged) and Designer opening the page (Designer cannot load a sanitized plugin).
+    unit_exclude='e2e|unsanitized'
+    e2e_exclude=unsanitized
     cmake --preset asan || exit 1
     cmake --build --preset asan -j "$(nproc)" || exit 1
 fi
@@ -28,7 +31,7 @@ ctest --preset "$preset" -j "$(nproc)" -LE "$unit_exclude" || status=1
 log=$build/Testing/Temporary
 # ctest leaves the list of failed tests of an earlier run in place when a run has none.
 rm -f "$log/LastTestsFailed.log"
-ctest --preset "$preset" -L e2e --repeat until-pass:2 || status=1
+ctest --preset "$preset" -L e2e -LE "$e2e_exclude" --repeat until-pass:2 || status=1
 # ctest's log of the run has a "Testing: NAME" header for every run of a test: two mean it was run again.
 retried=$(sed -n 's/^[0-9]*\/[0-9]* Testing: //p' "$log/LastTest.log" | sort | uniq -d)
 still_failing=$(cut -d: -f2 "$log/LastTestsFailed.log" 2>/dev/null | sort)
