@@ -1,18 +1,19 @@
-# What `cmake --install` puts into the prefix, in two components that become the Debian packages of
+# What `cmake --install` puts into the prefix, in components that become the Debian packages of
 # cmake/Packaging.cmake:
 #   talvo24           the two programs, the shared controls library, desktop entries, icons, AppStream
 #                     metainfo, manual pages
 #   talvo24-simboard  our substitutes for the maker's libORVUSB.so and libORVWDM.so, and talvo-sim
+#   talvo24-designer  the Qt Designer plugin (its install rule is in designer/)
 # Our libraries live in a private folder (TALVO_PRIVATE_LIBDIR) that the programs find through their
 # $ORIGIN-relative run path alone, so that the maker's libraries replace ours by taking the same place.
 # The desktop files, icons and manual pages are also laid out under the build directory's share/, so that a
 # program started from build/bin finds its icon the way an installed one does.
 
-set(TALVO_RELEASE_DATE 2025-12-16)
-set(TALVO_RELEASE_DATE_RFC2822 "Tue, 16 Dec 2025 12:00:00 +0000")
+set(TALVO_RELEASE_DATE 2026-12-16)
+set(TALVO_RELEASE_DATE_RFC2822 "Wed, 16 Dec 2026 12:00:00 +0000")
 set(TALVO_MAINTAINER "TALVO-24 developers <talvo24@example.org>" CACHE STRING
     "Maintainer named in the Debian packages and their changelog")
-set(TALVO_COPYRIGHT "2025 TALVO-24 developers" CACHE STRING "Copyright line of the packages")
+set(TALVO_COPYRIGHT "2026 TALVO-24 developers" CACHE STRING "Copyright line of the packages")
 set(TALVO_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX license of the project")
 set(TALVO_LICENSE_TEXT "All rights reserved." CACHE STRING "License text of the copyright file")
 set(TALVO_DEB_VERSION ${PROJECT_VERSION}-1)
