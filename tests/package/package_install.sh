@@ -53,7 +53,8 @@ dpkg-deb -c "$designer" | grep -q 'libsetupctrls' && e2e_fail "talvo24-designer 
 root=$work/root
 dpkg -x "$main" "$root" && dpkg -x "$sim" "$root" && dpkg -x "$designer" "$root" || e2e_fail "dpkg -x failed"
 # The plugin finds the controls library of the package it depends on, through its run path alone.
-ldd "$root/$plugin" | grep -q "libsetupctrls.so => $root/$private/libsetupctrls.so" ||
+found=$(ldd "$root/$plugin" | sed -n 's/.*libsetupctrls\.so => \(.*\) (0x.*/\1/p')
+[ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$root/$private/libsetupctrls.so")" ] ||
     e2e_fail "the Designer plugin does not find libsetupctrls.so in the root: $(ldd "$root/$plugin" | grep setupctrls)"
 
 # The programs find our libraries through their own run path, and through nothing else.
