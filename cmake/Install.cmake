@@ -124,4 +124,9 @@ talvo_install_private_library(orvwdm talvo24-simboard)
 talvo_install_manual(talvo-sim talvo24-simboard)
 talvo_install_package_docs(talvo24-simboard)
 
+# The Designer plugin's own install rule is beside it, in designer/.
+if(TARGET talvo24designer)
+    talvo_install_package_docs(talvo24-designer)
+endif()
+
 add_custom_target(talvo_install_files ALL DEPENDS ${talvoIconFiles} ${talvoManualFiles} ${talvoDocFiles})
