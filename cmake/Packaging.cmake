@@ -72,7 +72,10 @@ Remove this package to install the board maker's libraries."
     CONFLICTS ${TALVO_BOARD_LIBRARIES})
 talvo_deb_component(talvo24-designer
     "Qt Designer plugin for the TALVO-24 board page controls"
-    "Lets Qt Designer place and edit the controls a TALVO-24 board page is made of."
+    "Lets Qt Designer place and edit the controls a TALVO-24 board page is made of:
+the board photograph, its highlight rings, radio panels, the jumper drawing
+and the setup supporter. A setup guide for another board is drawn with it
+and compiled into a program like the TALVO-24 setup guide."
     DEPENDS "talvo24 ${sameVersion}")
 
 # Every component that has install rules becomes a package; an install rule without a component belongs to
