@@ -1,7 +1,6 @@
 #include "anchors.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 

@@ -9,7 +9,6 @@
 
 #include "seam.h"
 
-#include <functional>
 #include <optional>
 
 class QWidget;

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QPointer>
 #include <QRadioButton>
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "jpegdecoder.h"
 
 // libjpeg's headers need size_t and FILE declared first.
-#include <cstddef>
+#include <cstddef> // IWYU pragma: keep (std::size_t)
 #include <cstdio>
 
 #include <csetjmp>

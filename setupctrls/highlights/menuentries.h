@@ -1,7 +1,7 @@
 #pragma once
 
-#include "boardhighlight.h"
 #include "events.h"
+#include "setupctrlsenums.h"
 
 #include <QAction>
 #include <QStringList>

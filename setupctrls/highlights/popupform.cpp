@@ -7,6 +7,7 @@
 #include "exactclass.h"
 #include "radiopanel.h"
 #include "tag.h"
+#include "windowframe.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "events.h"
-#include "windowframe.h"
 
 #include <QBasicTimer>
 #include <QPointer>

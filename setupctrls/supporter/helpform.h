@@ -1,6 +1,5 @@
 #pragma once
 
-#include "seam.h"
 #include "supporterform.h"
 
 #include <QSize>

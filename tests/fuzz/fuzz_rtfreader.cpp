@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTextDocument>
 
-#include <cstddef>
+#include <cstddef> // IWYU pragma: keep (std::size_t)
 #include <cstdint>
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // works on every board. A file that is not a valid state file is replaced; nothing may crash or hang.
 #include "simboard.h"
 
-#include <cstddef>
+#include <cstddef> // IWYU pragma: keep (std::size_t)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

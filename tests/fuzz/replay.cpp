@@ -2,13 +2,12 @@
 // the seed corpus and every kept crashing or slow input as an ordinary test. Arguments: files or folders of
 // inputs; a folder's files run in name order. A crash, a sanitizer finding or a hang fails the test.
 #include <algorithm>
-#include <cstddef>
+#include <cstddef> // IWYU pragma: keep (std::size_t)
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);

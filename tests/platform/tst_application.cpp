@@ -3,7 +3,6 @@
 #include "messagebox.h"
 #include "seamoverride.h"
 
-#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 

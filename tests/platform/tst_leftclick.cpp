@@ -7,7 +7,7 @@
 #include "threejumper.h"
 
 #include <QApplication>
-#include <QMenuBar> // boardhighlight.h holds a QPointer<QMenuBar> of a type it only declares
+#include <QMenuBar> // IWYU pragma: keep (boardhighlight.h holds a QPointer<QMenuBar> of a type it only declares)
 #include <QMouseEvent>
 #include <QTest>
 

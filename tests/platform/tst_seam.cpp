@@ -1,7 +1,7 @@
 #include "seam.h"
 #include "seamoverride.h"
 
-#include <QTest>
+#include <QTest> // IWYU pragma: keep (the test macros)
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "windowframe.h"
 
-#include <QApplication>
 #include <QMargins>
 #include <QRect>
 #include <QTest>

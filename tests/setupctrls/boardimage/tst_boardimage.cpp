@@ -1,4 +1,3 @@
-#include "boardhighlight.h"
 #include "boardimage.h"
 #include "designmodescope.h"
 #include "mainform.h"

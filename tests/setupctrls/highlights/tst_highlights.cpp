@@ -24,7 +24,6 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include <memory>
 #include <utility>
 
 namespace {

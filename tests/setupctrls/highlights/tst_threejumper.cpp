@@ -3,7 +3,6 @@
 #include "syscolors.h"
 #include "threejumper.h"
 
-#include <QApplication>
 #include <QTest>
 
 namespace {

@@ -1,5 +1,5 @@
+#include "helpform.h"
 #include "rtfreader.h"
-#include "setupsupporter.h"
 
 #include <QTest>
 #include <QTextBlock>

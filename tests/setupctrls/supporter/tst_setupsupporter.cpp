@@ -1,5 +1,4 @@
 #include "application.h"
-#include "boardhighlight.h"
 #include "boardimage.h"
 #include "llorvwdm.h"
 #include "mainform.h"
