@@ -8,7 +8,6 @@
 #include "supporterhost.h"
 #include "threejumper.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace designerplugin {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
-#include <QtUiPlugin/QDesignerCustomWidgetInterface>
+// Qt names these headers by their module: the bare names are deprecated, though include-what-you-use asks for
+// them.
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface> // IWYU pragma: keep
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>           // IWYU pragma: keep
 
 #include <QObject>
 #include <QString>

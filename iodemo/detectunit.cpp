@@ -4,11 +4,12 @@
 #include "orvusb.h"
 
 #include <QApplication>
-#include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>

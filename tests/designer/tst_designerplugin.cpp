@@ -11,10 +11,9 @@
 #include "seamoverride.h"
 #include "setupsupporter.h"
 #include "supporterhost.h"
-#include "threejumper.h"
 
-#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
-#include <QtUiPlugin/QDesignerCustomWidgetInterface>
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface> // IWYU pragma: keep (the module's name)
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>           // IWYU pragma: keep
 
 #include <QLabel>
 #include <QMainWindow>
