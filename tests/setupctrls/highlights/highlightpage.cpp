@@ -10,7 +10,6 @@
 #include "mainform.h"
 #include "makehighlight.h"
 #include "picture.h"
-#include "popupform.h"
 #include "radiopanel.h"
 #include "threejumper.h"
 
