@@ -1,7 +1,7 @@
 #include "rtfreader.h"
 
 #include <QColor>
-#include <QHash>
+#include <QHash> // IWYU pragma: keep (its Qt 5 map sends QHash elsewhere)
 #include <QList>
 #include <QString>
 #include <QTextBlockFormat>
