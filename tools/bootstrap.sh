@@ -14,7 +14,7 @@ packages=(
     libxcb1-dev librsvg2-bin
     dpkg-dev file lintian desktop-file-utils appstream
     weston xwayland qt6-wayland
-    dbus at-spi2-core python3-pyatspi
+    dbus dbus-daemon at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do
