@@ -485,8 +485,13 @@ Simulator::Simulator(DeviceList devices, std::string statePath, Reporter report)
 
 const Device *Simulator::resolve(std::uint32_t deviceIndex) const
 {
-    if (deviceIndex == ORVUSB_ONLY_DEVICE)
-        return m_devices.size() == 1 ? &m_devices.front() : nullptr;
+    if (deviceIndex == ORVUSB_ONLY_DEVICE) {
+        // The index a program tries before any device was chosen: it must never reach a board the program
+        // was not written for, or the program would drive it without asking.
+        const bool onlyATalvo =
+            m_devices.size() == 1 && m_devices.front().productId == ORVUSB_PRODUCT_TALVO24;
+        return onlyATalvo ? &m_devices.front() : nullptr;
+    }
     for (const Device &device : m_devices) {
         if (device.index == deviceIndex)
             return &device;

@@ -146,7 +146,8 @@ public:
     std::uint32_t ctr8254Mode(std::uint32_t deviceIndex, std::uint32_t chip, std::uint32_t counter,
                               std::uint32_t mode);
 
-    // The device an index addresses (ORVUSB_ONLY_DEVICE: the only one present), or null.
+    // The device an index addresses (ORVUSB_ONLY_DEVICE: the only one present, when it is a TALVO-24), or
+    // null.
     const Device *resolve(std::uint32_t deviceIndex) const;
     StateFile &state();
 

@@ -260,6 +260,8 @@ private Q_SLOTS:
         QTest::newRow("-3 with two devices")
             << QByteArray("0:0x8032:A;1:0x8032:B") << ORVUSB_ONLY_DEVICE << ORVUSB_ERROR_NO_DEVICE;
         QTest::newRow("-3 with none") << QByteArray("") << ORVUSB_ONLY_DEVICE << ORVUSB_ERROR_NO_DEVICE;
+        QTest::newRow("-3 with one board of another product")
+            << QByteArray("0:0x8033:OTHER") << ORVUSB_ONLY_DEVICE << ORVUSB_ERROR_NO_DEVICE;
         QTest::newRow("present index") << QByteArray("0:0x8032:A;9:0x8033:B") << 9u << ORVUSB_SUCCESS;
         QTest::newRow("absent index") << QByteArray("0:0x8032:A") << 1u << ORVUSB_ERROR_NO_DEVICE;
         QTest::newRow("index far out") << QByteArray("0:0x8032:A") << 0x80000000u << ORVUSB_ERROR_NO_DEVICE;
