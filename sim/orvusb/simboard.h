@@ -89,8 +89,9 @@ std::string stateFilePath(std::string *error);
 // The file is small and is read and written with pread and pwrite under flock, never mapped: a file that
 // someone else truncates, grows or replaces then gives a short read or a stale descriptor, where a mapping
 // would kill the process with SIGBUS. A few times a second an access also checks that the file at the path
-// is still the one this process uses: a file replaced by a valid one is followed, a deleted one is written
-// again from the boards this process holds, and one cut short or made readable to others is put right.
+// is still the one this process uses and still sound: a file replaced by a valid one is followed, a deleted
+// one is written again from the boards this process holds, and one cut short, overwritten in place or made
+// readable to others is put right.
 class StateFile {
 public:
     // Opens the state file, creating it when missing. A file that is not ours to trust (a symbolic link, not
@@ -117,6 +118,7 @@ public:
 private:
     StateFile() = default;
     void adopt(int fd);
+    void take(const StateLayout &layout);
     void follow();
     void repairInPlace();
 

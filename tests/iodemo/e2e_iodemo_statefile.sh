@@ -36,6 +36,7 @@ cases=(
     "symlink|is a symbolic link|0xff"
     "chmod|had its mode changed|0xff"
     "junk|wrong size|0xff"
+    "overwrite|overwritten in place|0xff"
     "valid|follows the new one|0x00"
 )
 for entry in "${cases[@]}"; do
@@ -48,6 +49,7 @@ for entry in "${cases[@]}"; do
     symlink) ln -s /dev/zero "$state.link" && mv -T "$state.link" "$state" ;;
     chmod) chmod 0644 "$state" ;;
     junk) printf 'junk' >"$state.new" && chmod 0600 "$state.new" && mv "$state.new" "$state" ;;
+    overwrite) printf XXXX | dd of="$state" conv=notrunc status=none ;;
     valid) valid_file "$state.new" && mv "$state.new" "$state" ;;
     esac
     e2e_until 10 sh -c "tail -n +$((before + 1)) '$log' | grep -q '$message'" ||
