@@ -414,9 +414,13 @@ void StateFile::take(const StateLayout &layout)
 void StateFile::follow()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (m_fd < 0 || now - m_lastCheck < kCheckInterval)
+    if (now - m_lastCheck < kCheckInterval)
         return;
     m_lastCheck = now;
+    if (m_fd < 0) {
+        reacquire();
+        return;
+    }
     struct stat atPath {};
     const bool present = ::lstat(m_path.c_str(), &atPath) == 0;
     if (present && sameFile(atPath, m_identity)) {
@@ -436,7 +440,7 @@ void StateFile::follow()
     const int fd = acquire(m_path, m_held, m_report, how, problem);
     if (fd < 0) {
         m_report("ORVUSB simulator: the state file " + m_path + " is gone and cannot be made again (" +
-                 problem + "); this process keeps the board state to itself.");
+                 problem + "); this process keeps the board state to itself until it can.");
         ::close(m_fd);
         m_fd = -1;
         ++m_generation;
@@ -448,6 +452,36 @@ void StateFile::follow()
     else if (how == Acquired::Created)
         m_report("ORVUSB simulator: the state file " + m_path +
                  " was deleted; a new one is written from this process's board state.");
+    adopt(fd);
+}
+
+// Without a file (its folder was deleted, say): once the folder is back, the boards this process holds go
+// into a new file there, or the process follows a valid one that another process made first. Until then
+// each try fails quietly; the loss was said when it happened.
+void StateFile::reacquire()
+{
+    const std::size_t slash = m_path.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    // The same rule as for the runtime folder at start: a folder of this user, not one someone else made.
+    if (!isOwnPrivateDirectory(slash == 0 ? "/" : m_path.substr(0, slash), false))
+        return;
+    std::vector<std::string> said;
+    const Reporter hold = [&said](const std::string &message) {
+        said.push_back(message);
+    };
+    Acquired how = Acquired::Opened;
+    std::string problem;
+    const int fd = acquire(m_path, m_held, hold, how, problem);
+    if (fd < 0)
+        return;
+    for (const std::string &message : said)
+        m_report(message);
+    if (how == Acquired::Opened)
+        m_report("ORVUSB simulator: the state file " + m_path + " is there again; this process follows it.");
+    else
+        m_report("ORVUSB simulator: the state file " + m_path +
+                 " can be made again; a new one is written from this process's board state.");
     adopt(fd);
 }
 
