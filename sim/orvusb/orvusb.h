@@ -8,7 +8,8 @@
  * error and the device was left as it was.
  *
  * Device indexes 0 to 31 address the device present at that index (see GetDevices);
- * ORVUSB_ONLY_DEVICE addresses the only device present and fails when there are none or several.
+ * ORVUSB_ONLY_DEVICE addresses the only device present when it is a TALVO-24, and fails when there are
+ * none or several, or when the one present is another product.
  *
  * Lines 0 to 23: bit n of a 32-bit word is line n; port A is lines 0-7, port B 8-15 (digital I/O, the
  * direction chosen per port), port C 16-23 (eight relays, always outputs).

@@ -215,6 +215,32 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool validHeader(const StateHeader &header)
+{
+    return std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.version == kStateVersion &&
+           header.size == sizeof(StateLayout) && header.boardCount == kMaxDevices;
+}
+
+// No operation ever sets a bit beyond its field, so a board that has one was written by something else. A
+// few comparisons: cheap enough for every access.
+bool plausible(const BoardSlot &board)
+{
+    return (board.outside & ~kDigitalLines) == 0 && (board.latches & ~kDigitalLines) == 0 &&
+           (board.relays & ~0xFFu) == 0 && (board.directions & ~3u) == 0 && board.tristate <= 1 &&
+           board.reserved == 0;
+}
+
+// What of a layout was overwritten: "its header", "board 3", ... joined by ", "; empty when it is sound.
+std::string damage(const StateLayout &layout)
+{
+    std::string found = validHeader(layout.header) ? "" : "its header";
+    for (std::uint32_t i = 0; i < kMaxDevices; ++i) {
+        if (!plausible(layout.boards[i]))
+            found += (found.empty() ? "board " : ", board ") + std::to_string(i);
+    }
+    return found;
+}
+
 // Why an opened file is not to be trusted, or empty when it is. A file of size 0 is new: it gets `initial`.
 // The caller holds the file's lock.
 std::string rejection(int fd, const StateLayout &initial)
@@ -242,8 +268,7 @@ std::string rejection(int fd, const StateLayout &initial)
     StateHeader header{};
     if (!readExactly(fd, &header, sizeof header, 0))
         return std::string("cannot be read: ") + std::strerror(errno);
-    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kStateVersion ||
-        header.size != sizeof(StateLayout) || header.boardCount != kMaxDevices)
+    if (!validHeader(header))
         return "has the wrong version (not a version " + std::to_string(kStateVersion) +
                " simulator state file)";
     return {};
@@ -361,22 +386,41 @@ void StateFile::adopt(int fd)
         ::close(m_fd);
     m_fd = fd;
     ::fstat(fd, &m_identity);
+    StateLayout layout{};
+    bool read = false;
     {
         const FileLock lock(fd, LOCK_SH);
-        StateLayout layout{};
-        if (readExactly(fd, &layout, sizeof layout, 0))
-            std::memcpy(m_held.boards, layout.boards, sizeof layout.boards);
+        read = readExactly(fd, &layout, sizeof layout, 0);
     }
     m_lastCheck = std::chrono::steady_clock::now();
+    if (read) {
+        take(layout);
+        if (!damage(layout).empty())
+            m_lastCheck = {}; // overwritten boards: put right at the first access
+    }
     ++m_generation;
+}
+
+// Takes the boards of a layout read from the file as the latest state, except those that were overwritten:
+// for them what this process held before is the best it knows.
+void StateFile::take(const StateLayout &layout)
+{
+    for (std::uint32_t i = 0; i < kMaxDevices; ++i) {
+        if (plausible(layout.boards[i]))
+            m_held.boards[i] = layout.boards[i];
+    }
 }
 
 void StateFile::follow()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (m_fd < 0 || now - m_lastCheck < kCheckInterval)
+    if (now - m_lastCheck < kCheckInterval)
         return;
     m_lastCheck = now;
+    if (m_fd < 0) {
+        reacquire();
+        return;
+    }
     struct stat atPath {};
     const bool present = ::lstat(m_path.c_str(), &atPath) == 0;
     if (present && sameFile(atPath, m_identity)) {
@@ -389,14 +433,14 @@ void StateFile::follow()
         const FileLock lock(m_fd, LOCK_SH);
         StateLayout layout{};
         if (readExactly(m_fd, &layout, sizeof layout, 0))
-            std::memcpy(m_held.boards, layout.boards, sizeof layout.boards);
+            take(layout);
     }
     Acquired how = Acquired::Opened;
     std::string problem;
     const int fd = acquire(m_path, m_held, m_report, how, problem);
     if (fd < 0) {
         m_report("ORVUSB simulator: the state file " + m_path + " is gone and cannot be made again (" +
-                 problem + "); this process keeps the board state to itself.");
+                 problem + "); this process keeps the board state to itself until it can.");
         ::close(m_fd);
         m_fd = -1;
         ++m_generation;
@@ -411,6 +455,36 @@ void StateFile::follow()
     adopt(fd);
 }
 
+// Without a file (its folder was deleted, say): once the folder is back, the boards this process holds go
+// into a new file there, or the process follows a valid one that another process made first. Until then
+// each try fails quietly; the loss was said when it happened.
+void StateFile::reacquire()
+{
+    const std::size_t slash = m_path.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    // The same rule as for the runtime folder at start: a folder of this user, not one someone else made.
+    if (!isOwnPrivateDirectory(slash == 0 ? "/" : m_path.substr(0, slash), false))
+        return;
+    std::vector<std::string> said;
+    const Reporter hold = [&said](const std::string &message) {
+        said.push_back(message);
+    };
+    Acquired how = Acquired::Opened;
+    std::string problem;
+    const int fd = acquire(m_path, m_held, hold, how, problem);
+    if (fd < 0)
+        return;
+    for (const std::string &message : said)
+        m_report(message);
+    if (how == Acquired::Opened)
+        m_report("ORVUSB simulator: the state file " + m_path + " is there again; this process follows it.");
+    else
+        m_report("ORVUSB simulator: the state file " + m_path +
+                 " can be made again; a new one is written from this process's board state.");
+    adopt(fd);
+}
+
 void StateFile::repairInPlace()
 {
     struct stat st {};
@@ -418,8 +492,20 @@ void StateFile::repairInPlace()
         return;
     const bool wrongSize = st.st_size != static_cast<off_t>(sizeof(StateLayout));
     const bool wrongMode = (st.st_mode & 07777) != 0600;
-    if (!wrongSize && !wrongMode)
-        return;
+    if (!wrongSize && !wrongMode) {
+        // Bytes overwritten in place change neither size nor mode: look at what the file holds. One read of
+        // a small file a few times a second, off the path of every access.
+        StateLayout layout{};
+        {
+            const FileLock lock(m_fd, LOCK_SH);
+            if (!readExactly(m_fd, &layout, sizeof layout, 0))
+                return; // cut short just now: seen at the next check
+        }
+        if (damage(layout).empty()) {
+            take(layout);
+            return;
+        }
+    }
     const FileLock lock(m_fd, LOCK_EX);
     // Another process may have put it right while this one waited for the lock.
     if (::fstat(m_fd, &st) != 0)
@@ -434,7 +520,20 @@ void StateFile::repairInPlace()
         m_report("ORVUSB simulator: the state file " + m_path + " changed size to " +
                  std::to_string(st.st_size) + " bytes; it is written again from this process's board state.");
         ++m_generation;
+        return;
     }
+    StateLayout layout{};
+    if (!readExactly(m_fd, &layout, sizeof layout, 0))
+        return;
+    const std::string overwritten = damage(layout);
+    if (overwritten.empty())
+        return;
+    // The sound boards are the latest state of whoever drives them; the others come from this process.
+    take(layout);
+    writeExactly(m_fd, &m_held, sizeof m_held, 0);
+    m_report("ORVUSB simulator: the state file " + m_path + " was overwritten in place (" + overwritten +
+             "); it is written again from this process's board state.");
+    ++m_generation;
 }
 
 BoardSlot StateFile::board(std::uint32_t index)
@@ -443,10 +542,10 @@ BoardSlot StateFile::board(std::uint32_t index)
     if (m_fd >= 0) {
         const FileLock lock(m_fd, LOCK_SH);
         BoardSlot slot{};
-        if (readExactly(m_fd, &slot, sizeof slot, slotOffset(index)))
+        if (readExactly(m_fd, &slot, sizeof slot, slotOffset(index)) && plausible(slot))
             m_held.boards[index] = slot;
         else
-            m_lastCheck = {}; // cut short: look at the file again at the next access
+            m_lastCheck = {}; // cut short or overwritten: look at the file again at the next access
     }
     return m_held.boards[index];
 }
@@ -460,11 +559,12 @@ void StateFile::change(std::uint32_t index, const std::function<void(BoardSlot &
     }
     const FileLock lock(m_fd, LOCK_EX);
     BoardSlot slot{};
-    if (readExactly(m_fd, &slot, sizeof slot, slotOffset(index))) {
+    if (readExactly(m_fd, &slot, sizeof slot, slotOffset(index)) && plausible(slot)) {
         m_held.boards[index] = slot;
     } else {
-        // Cut short under us: change what this process holds and put the file right at the next access,
-        // rather than write into a file whose header is gone.
+        // Cut short or overwritten under us: change what this process holds and put the file right at the
+        // next access (which says what happened), rather than write into a file whose header is gone or
+        // over a board that is not one.
         edit(m_held.boards[index]);
         m_lastCheck = {};
         return;
@@ -485,8 +585,13 @@ Simulator::Simulator(DeviceList devices, std::string statePath, Reporter report)
 
 const Device *Simulator::resolve(std::uint32_t deviceIndex) const
 {
-    if (deviceIndex == ORVUSB_ONLY_DEVICE)
-        return m_devices.size() == 1 ? &m_devices.front() : nullptr;
+    if (deviceIndex == ORVUSB_ONLY_DEVICE) {
+        // The index a program tries before any device was chosen: it must never reach a board the program
+        // was not written for, or the program would drive it without asking.
+        const bool onlyATalvo =
+            m_devices.size() == 1 && m_devices.front().productId == ORVUSB_PRODUCT_TALVO24;
+        return onlyATalvo ? &m_devices.front() : nullptr;
+    }
     for (const Device &device : m_devices) {
         if (device.index == deviceIndex)
             return &device;

@@ -89,14 +89,16 @@ std::string stateFilePath(std::string *error);
 // The file is small and is read and written with pread and pwrite under flock, never mapped: a file that
 // someone else truncates, grows or replaces then gives a short read or a stale descriptor, where a mapping
 // would kill the process with SIGBUS. A few times a second an access also checks that the file at the path
-// is still the one this process uses: a file replaced by a valid one is followed, a deleted one is written
-// again from the boards this process holds, and one cut short or made readable to others is put right.
+// is still the one this process uses and still sound: a file replaced by a valid one is followed, a deleted
+// one is written again from the boards this process holds, and one cut short, overwritten in place or made
+// readable to others is put right. A process that has no file (its folder went away) tries as often to
+// have one again, and writes its boards there once it can.
 class StateFile {
 public:
     // Opens the state file, creating it when missing. A file that is not ours to trust (a symbolic link, not
     // a regular file, of another user, of another mode than 0600, of the wrong size or version) is reported
     // and replaced with a fresh one. When no file can be had at all (or `path` is empty), the boards live in
-    // private memory for this process only, which is reported too.
+    // private memory for this process only, which is reported too, until a file can be had again.
     static std::unique_ptr<StateFile> open(const std::string &path, const Reporter &report);
     ~StateFile();
     StateFile(const StateFile &) = delete;
@@ -117,7 +119,9 @@ public:
 private:
     StateFile() = default;
     void adopt(int fd);
+    void take(const StateLayout &layout);
     void follow();
+    void reacquire();
     void repairInPlace();
 
     int m_fd = -1;
@@ -146,7 +150,8 @@ public:
     std::uint32_t ctr8254Mode(std::uint32_t deviceIndex, std::uint32_t chip, std::uint32_t counter,
                               std::uint32_t mode);
 
-    // The device an index addresses (ORVUSB_ONLY_DEVICE: the only one present), or null.
+    // The device an index addresses (ORVUSB_ONLY_DEVICE: the only one present, when it is a TALVO-24), or
+    // null.
     const Device *resolve(std::uint32_t deviceIndex) const;
     StateFile &state();
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # IoDemo on a real X server against the simulated board: it opens straight on its window, shows the levels
 # read back, switches a relay on a click, follows inputs driven with talvo-sim, and asks for the device
-# first when two compatible boards are present.
+# first when two compatible boards are present or the only board is of another product.
 source "$TALVO_E2E_LIB"
 e2e_start_display 1280x800
 sim="$TALVO_BIN/talvo-sim"
@@ -94,4 +94,19 @@ e2e_wait_window '^Device Selection$' >/dev/null || e2e_fail "no device selection
 wmctrl -c 'Device Selection'
 e2e_wait_exit "$app" || e2e_fail "IoDemo did not end when the dialog was refused"
 [ -z "$(xdotool search --name '^TALVO-24 Sample$' 2>/dev/null)" ] || e2e_fail "the window appeared"
+
+# --- the only board is of another product: the device selection, and that board is never driven ---
+export ORVUSB_SIM_DEVICES='0:0x8033:OTHER'
+"$sim" reset || e2e_fail "talvo-sim reset"
+e2e_run "$TALVO_BIN/IoDemo"
+app=$E2E_LAST_PID
+e2e_wait_window '^(Device Selection|TALVO-24 Sample)$' >/dev/null || e2e_fail "no window at all"
+[ -n "$(xdotool search --onlyvisible --name '^Device Selection$' 2>/dev/null)" ] ||
+    e2e_fail "IoDemo opened on the other product's board instead of asking"
+[ -z "$(xdotool search --onlyvisible --name '^TALVO-24 Sample$' 2>/dev/null)" ] || e2e_fail "main window before the dialog"
+shown=$("$sim" show --once)
+grep -q '^Relays   output   0 0 0 0 0 0 0 0' <<<"$shown" || e2e_fail "the other board was driven: $shown"
+grep -q '^Reads    0 total' <<<"$shown" || e2e_fail "the other board was read: $shown"
+wmctrl -c 'Device Selection'
+e2e_wait_exit "$app" || e2e_fail "IoDemo did not end when the dialog was refused"
 e2e_log "PASS"

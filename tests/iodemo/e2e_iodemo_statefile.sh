@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A running IoDemo and the simulated board's state file changed under it from outside: after each change the
-# program is still running, says once what happened, and polls the same board that talvo-sim shows, with the
-# relays it closed at its start kept (or those of a valid file that replaced its own).
+# A running IoDemo and the simulated board's state file (or its whole folder) changed under it from outside:
+# after each change the program is still running, says once what happened, and polls the same board that
+# talvo-sim shows, with the relays it closed at its start kept (or those of a valid file that replaced its
+# own).
 source "$TALVO_E2E_LIB"
 e2e_start_display 1280x800
 sim="$TALVO_BIN/talvo-sim"
@@ -28,7 +29,8 @@ valid_file() {
 }
 
 # change | what IoDemo says | relays afterwards (a truncation may meet a write of the program in flight, so
-# the size it reports is not always 0)
+# the size it reports is not always 0). "folder" deletes the whole runtime folder and, once IoDemo has said
+# so, makes it again: IoDemo then writes its board there, which talvo-sim must see it poll.
 cases=(
     "truncate|changed size to|0xff"
     "grow|changed size to 4096 bytes|0xff"
@@ -36,6 +38,8 @@ cases=(
     "symlink|is a symbolic link|0xff"
     "chmod|had its mode changed|0xff"
     "junk|wrong size|0xff"
+    "overwrite|overwritten in place|0xff"
+    "folder|can be made again|0xff"
     "valid|follows the new one|0x00"
 )
 for entry in "${cases[@]}"; do
@@ -48,6 +52,13 @@ for entry in "${cases[@]}"; do
     symlink) ln -s /dev/zero "$state.link" && mv -T "$state.link" "$state" ;;
     chmod) chmod 0644 "$state" ;;
     junk) printf 'junk' >"$state.new" && chmod 0600 "$state.new" && mv "$state.new" "$state" ;;
+    overwrite) printf XXXX | dd of="$state" conv=notrunc status=none ;;
+    folder)
+        rm -rf "$XDG_RUNTIME_DIR"
+        e2e_until 10 sh -c "tail -n +$((before + 1)) '$log' | grep -q 'is gone'" ||
+            e2e_fail "folder: IoDemo did not notice its runtime folder gone"
+        mkdir -m 0700 "$XDG_RUNTIME_DIR"
+        ;;
     valid) valid_file "$state.new" && mv "$state.new" "$state" ;;
     esac
     e2e_until 10 sh -c "tail -n +$((before + 1)) '$log' | grep -q '$message'" ||

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -260,6 +261,8 @@ private Q_SLOTS:
         QTest::newRow("-3 with two devices")
             << QByteArray("0:0x8032:A;1:0x8032:B") << ORVUSB_ONLY_DEVICE << ORVUSB_ERROR_NO_DEVICE;
         QTest::newRow("-3 with none") << QByteArray("") << ORVUSB_ONLY_DEVICE << ORVUSB_ERROR_NO_DEVICE;
+        QTest::newRow("-3 with one board of another product")
+            << QByteArray("0:0x8033:OTHER") << ORVUSB_ONLY_DEVICE << ORVUSB_ERROR_NO_DEVICE;
         QTest::newRow("present index") << QByteArray("0:0x8032:A;9:0x8033:B") << 9u << ORVUSB_SUCCESS;
         QTest::newRow("absent index") << QByteArray("0:0x8032:A") << 1u << ORVUSB_ERROR_NO_DEVICE;
         QTest::newRow("index far out") << QByteArray("0:0x8032:A") << 0x80000000u << ORVUSB_ERROR_NO_DEVICE;
@@ -539,6 +542,12 @@ private Q_SLOTS:
         QTest::newRow("replaced by junk") << "junk" << 0xA5u << "wrong size";
         QTest::newRow("a symbolic link in its place") << "symlink" << 0xA5u << "symbolic link";
         QTest::newRow("mode changed") << "chmod" << 0xA5u << "mode changed";
+        // Bytes written over in place leave size, mode and file as they were; a click comes before the
+        // program's next look at the file.
+        QTest::newRow("header overwritten, then a click")
+            << "overwrite header" << 0xA4u << "overwritten in place (its header)";
+        QTest::newRow("board overwritten, then a click")
+            << "overwrite board" << 0xA4u << "overwritten in place (board 0)";
     }
 
     void tamperedFileStillGivesOneBoard()
@@ -579,6 +588,14 @@ private Q_SLOTS:
             QCOMPARE(::symlink("/dev/zero", path.c_str()), 0);
         } else if (change == QLatin1String("chmod")) {
             QCOMPARE(::chmod(path.c_str(), 0644), 0);
+        } else if (change.startsWith(QLatin1String("overwrite"))) {
+            // As `printf XXXX | dd of=FILE conv=notrunc` does.
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            QVERIFY(fd >= 0);
+            const off_t at = change.endsWith(QLatin1String("header")) ? 0 : offsetof(StateLayout, boards);
+            QCOMPARE(::pwrite(fd, "XXXX", 4, at), ssize_t(4));
+            ::close(fd);
+            QCOMPARE(program.dioWrite1(0, 16, ORVUSB_FALSE), ORVUSB_SUCCESS);
         }
 
         std::uint32_t levels = 0;
