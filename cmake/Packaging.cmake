@@ -22,10 +22,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TALVO_MAINTAINER}")
 # no package yet: the build's library folder has them all, the simulated board's among them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
-# Stripped programs and libraries; their debug symbols go to a -dbgsym package each. The script removes first
-# the sections no package needs, which the generator's stripping leaves.
+# Stripped programs and libraries; their debug symbols go to a -dbgsym package each. The two scripts do what
+# the generator leaves undone: sections no package needs removed first, the debug packages completed after.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStrip.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageDebugSymbols.cmake)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # The maker's board libraries (libORVUSB.so, libORVWDM.so in the private folder) as a virtual package: the

@@ -14,7 +14,10 @@ cpack --config "$TALVO_BUILD/CPackConfig.cmake" -B "$work/out" >"$E2E_ARTIFACTS/
 main=$(ls "$work"/out/talvo24_*.deb) || e2e_fail "no talvo24 package"
 sim=$(ls "$work"/out/talvo24-simboard_*.deb) || e2e_fail "no talvo24-simboard package"
 designer=$(ls "$work"/out/talvo24-designer_*.deb) || e2e_fail "no talvo24-designer package"
-ls "$work"/out/talvo24-dbgsym_*.ddeb >/dev/null || e2e_fail "no debug symbols package for talvo24"
+debug=()
+for package in talvo24 talvo24-simboard talvo24-designer; do
+    debug+=("$(ls "$work"/out/"$package"-dbgsym_*.ddeb)") || e2e_fail "no debug symbols package for $package"
+done
 e2e_log "packages: $(cd "$work/out" && ls -s --block-size=K ./*.deb ./*.ddeb | tr '\n' ' ')"
 
 # What the packages declare: the board libraries as a virtual package, and what dpkg-shlibdeps cannot see.
@@ -51,7 +54,26 @@ holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
 dpkg-deb -c "$designer" | grep -q 'libsetupctrls' && e2e_fail "talvo24-designer carries a copy of the controls"
 
 root=$work/root
-dpkg -x "$main" "$root" && dpkg -x "$sim" "$root" && dpkg -x "$designer" "$root" || e2e_fail "dpkg -x failed"
+for package in "$main" "$sim" "$designer" "${debug[@]}"; do
+    dpkg -x "$package" "$root" || e2e_fail "dpkg -x $package failed"
+done
+# Each package's md5sums name every file it installs by its installed path, with the right sum, so that
+# dpkg --verify checks them all.
+for package in "$main" "$sim" "$designer" "${debug[@]}"; do
+    control=$work/control/$(basename "$package")
+    mkdir -p "$work/control" && dpkg-deb -e "$package" "$control"
+    files=$(dpkg-deb -c "$package" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort)
+    [ "$(awk '{print $2}' "$control/md5sums" | sort)" = "$files" ] ||
+        e2e_fail "the md5sums of $(basename "$package") do not list its files: $(head -n 3 "$control/md5sums")"
+    (cd "$root" && md5sum --quiet -c "$control/md5sums") || e2e_fail "$(basename "$package"): md5sums differ"
+done
+# The debug symbols lie where gdb looks for them: under the build ID of the stripped program or library.
+for binary in usr/bin/talvo24-settings usr/bin/talvo24-iodemo usr/bin/talvo-sim "$private/libsetupctrls.so" \
+    "$private/libORVUSB.so" "$private/libORVWDM.so" "$plugin"; do
+    id=$(readelf -n "$root/$binary" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
+    symbols=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    [ -n "$id" ] && file -b "$symbols" | grep -q 'with debug_info' || e2e_fail "no debug symbols for $binary"
+done
 # The plugin finds the controls library of the package it depends on, through its run path alone.
 found=$(ldd "$root/$plugin" | sed -n 's/.*libsetupctrls\.so => \(.*\) (0x.*/\1/p')
 [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$root/$private/libsetupctrls.so")" ] ||
@@ -67,10 +89,20 @@ done
 desktop-file-validate "$root"/usr/share/applications/*.desktop || e2e_fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E_ARTIFACTS/appstream.log" 2>&1 ||
     { cat "$E2E_ARTIFACTS/appstream.log" >&2; e2e_fail "appstreamcli validate"; }
-lintian --fail-on error --tag-display-limit 0 "$main" "$sim" "$designer" >"$E2E_ARTIFACTS/lintian.log" 2>&1
-lintian_status=$?
+# lintian with every tag shown. Errors and warnings fail, and so do the hardening tags and unneeded sections,
+# which it reports as information only; but for these, each kept for its reason:
+# - initial-upload-closes-no-bugs: a first upload to Debian closes its intent-to-package bug; these packages
+#   are not uploaded to Debian.
+# - hardening-no-fortify-functions on talvo24-iodemo: compiled with _FORTIFY_SOURCE like everything else, but
+#   at none of its few calls to a checked libc function did the compiler know the destination's size without
+#   also proving the call safe, so none needed the checked form (a case lintian's own explanation names).
+kept='^W: talvo24(-simboard|-designer)?: initial-upload-closes-no-bugs '
+kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/bin/talvo24-iodemo\]$'
+lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "${debug[@]}" \
+    >"$E2E_ARTIFACTS/lintian.log" 2>&1 || { cat "$E2E_ARTIFACTS/lintian.log" >&2; e2e_fail "lintian failed"; }
 cat "$E2E_ARTIFACTS/lintian.log" >&2
-[ "$lintian_status" -eq 0 ] || e2e_fail "lintian reports errors"
+! grep -E '^[EW]: |: (hardening-|binary-has-unneeded-section)' "$E2E_ARTIFACTS/lintian.log" | grep -vE "$kept" ||
+    e2e_fail "lintian reports the tags above"
 
 # Started from the root as a user would, on the display the window manager runs.
 e2e_start_display 1280x1024
