@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Makes the Debian packages with CPack, checks what they say and hold, runs desktop-file-validate,
-# appstreamcli and lintian on them, unpacks them with dpkg -x into a throwaway root and starts both programs
-# from there under Xvfb and openbox, with no LD_LIBRARY_PATH: their windows appear, and the libraries they map
-# are the root's own.
+# Makes the Debian packages with CPack, checks what they say and hold, asks apt (simulating only) what it
+# would do with them, runs desktop-file-validate, appstreamcli and lintian on them, unpacks them with dpkg -x
+# into a throwaway root and starts both programs from there under Xvfb and openbox, with no LD_LIBRARY_PATH:
+# their windows appear, and the libraries they map are the root's own.
 source "$TALVO_E2E_LIB"
 unset LD_LIBRARY_PATH
 
@@ -20,16 +20,21 @@ for package in talvo24 talvo24-simboard talvo24-designer; do
 done
 e2e_log "packages: $(cd "$work/out" && ls -s --block-size=K ./*.deb ./*.ddeb | tr '\n' ' ')"
 
-# What the packages declare: the board libraries as a virtual package, and what dpkg-shlibdeps cannot see.
+# What the packages declare: the board libraries as a virtual package that the simulated board stands for
+# when there is none, and what dpkg-shlibdeps cannot see.
 field() { dpkg-deb -f "$1" "$2"; }
 depends=$(field "$main" Depends)
-for needed in talvo24-board-libraries fonts-wine fonts-dejavu-core qt6-qpa-plugins libqt6widgets6 libc6; do
-    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || e2e_fail "talvo24 does not depend on $needed: $depends"
+relations=$(sed 's/, /\n/g; s/ ([^)]*)//g' <<<"$depends")
+for needed in "talvo24-simboard | talvo24-board-libraries" fonts-wine fonts-dejavu-core qt6-qpa-plugins \
+    libqt6widgets6 libc6; do
+    grep -qxF "$needed" <<<"$relations" || e2e_fail "talvo24 does not depend on $needed: $depends"
 done
 [ "$(field "$sim" Provides)" = talvo24-board-libraries ] || e2e_fail "simboard provides: $(field "$sim" Provides)"
 [ "$(field "$sim" Conflicts)" = talvo24-board-libraries ] || e2e_fail "simboard conflicts: $(field "$sim" Conflicts)"
 grep -qE "(^|, )talvo24 \(= $(field "$main" Version)\)" <<<"$(field "$designer" Depends)" ||
     e2e_fail "talvo24-designer does not depend on this talvo24: $(field "$designer" Depends)"
+[ "$(field "$designer" Recommends)" = designer-qt6 ] ||
+    e2e_fail "talvo24-designer does not recommend Qt Designer: $(field "$designer" Recommends)"
 
 # Which package holds what: our programs and controls in talvo24, the board's libraries in the simulator's.
 private=usr/$TALVO_ARCH_LIBDIR/talvo24
@@ -52,6 +57,24 @@ holds "$main" "$private/libORVUSB.so" && e2e_fail "talvo24 carries the board's o
 plugin=usr/$TALVO_ARCH_LIBDIR/qt6/plugins/designer/libtalvo24designer.so
 holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
 dpkg-deb -c "$designer" | grep -q 'libsetupctrls' && e2e_fail "talvo24-designer carries a copy of the controls"
+
+# What apt makes of them, on this machine's own package state, simulating only (nothing is installed): the
+# programs alone are refused with the simulated board named; with it, it is installed first; after a
+# `dpkg -i` of the programs alone, `apt --fix-broken install` given the board repairs them (the README's way
+# out).
+apt_simulate() { (cd "$work/out" && apt-get -s -o Debug::NoLocking=1 -o APT::Get::List-Cleanup=0 "$@" 2>&1); }
+mainfile=./$(basename "$main")
+simfile=./$(basename "$sim")
+out=$(apt_simulate install "$mainfile") && e2e_fail "apt installs talvo24 without a board library: $out"
+grep -q 'talvo24-simboard' <<<"$out" || e2e_fail "apt does not name the simulated board: $out"
+out=$(apt_simulate install "$mainfile" "$simfile" "./$(basename "$designer")") ||
+    e2e_fail "apt cannot install the three packages: $out"
+grep -q '^Inst talvo24-simboard ' <<<"$out" || e2e_fail "apt does not install the simulated board: $out"
+status=$work/dpkg-status
+{ cat /var/lib/dpkg/status; echo; dpkg-deb -f "$main" | sed '/^Package:/a Status: install ok unpacked'; } >"$status"
+out=$(apt_simulate -o Dir::State::status="$status" --fix-broken install "$simfile") ||
+    e2e_fail "installing the simulated board does not repair a lone talvo24: $out"
+grep -q '^Conf talvo24 ' <<<"$out" || e2e_fail "apt does not configure talvo24 with the board: $out"
 
 root=$work/root
 for package in "$main" "$sim" "$designer" "${debug[@]}"; do
