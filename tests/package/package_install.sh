@@ -2,7 +2,8 @@
 # Makes the Debian packages with CPack, checks what they say and hold, asks apt (simulating only) what it
 # would do with them, runs desktop-file-validate, appstreamcli and lintian on them, unpacks them with dpkg -x
 # into a throwaway root and starts both programs from there under Xvfb and openbox, with no LD_LIBRARY_PATH:
-# their windows appear, and the libraries they map are the root's own.
+# their windows appear, carry the class their menu entries name, and the libraries they map are the root's
+# own.
 source "$TALVO_E2E_LIB"
 unset LD_LIBRARY_PATH
 
@@ -142,6 +143,15 @@ maps_root() {
         e2e_fail "libraries of ours mapped from outside the root"
 }
 has_icon() { xprop -id "$1" _NET_WM_ICON | grep -q 'Icon ('; }
+# belongs_to_entry WINDOW DESKTOP_ID: the window's WM_CLASS instance is the StartupWMClass of its desktop
+# entry, by which a dock puts the running window on the entry's icon.
+belongs_to_entry() {
+    local entry class
+    entry=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$2.desktop")
+    class=$(xprop -id "$1" WM_CLASS)
+    [ -n "$entry" ] && grep -qF "= \"$entry\"," <<<"$class" ||
+        e2e_fail "$2: the window's $class does not match StartupWMClass '$entry'"
+}
 
 run_from_root talvo24-settings
 settings=$E2E_LAST_PID
@@ -150,6 +160,7 @@ e2e_until 20 sh -c "xprop -id $win _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZ
     e2e_fail "Setup is not maximized"
 maps_root "$settings" libsetupctrls.so
 has_icon "$win" || e2e_fail "Setup carries no icon"
+belongs_to_entry "$win" org.talvo24.Settings
 e2e_screenshot "$E2E_ARTIFACTS/settings.png"
 wmctrl -c Setup
 e2e_wait_exit "$settings" 20 || e2e_fail "talvo24-settings did not end when closed"
@@ -160,5 +171,6 @@ win=$(e2e_wait_window '^TALVO-24 Sample$' 40) || e2e_fail "talvo24-iodemo: no wi
 maps_root "$iodemo" libORVUSB.so
 maps_root "$iodemo" libsetupctrls.so
 has_icon "$win" || e2e_fail "TALVO-24 Sample carries no icon"
+belongs_to_entry "$win" org.talvo24.IoDemo
 e2e_screenshot "$E2E_ARTIFACTS/iodemo.png"
 e2e_log "PASS"
