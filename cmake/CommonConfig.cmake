@@ -9,6 +9,24 @@ target_compile_options(talvo_common INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -pedantic>
 )
 
+# Release builds, and so the packages, are hardened as Debian's dpkg-buildflags hardens a package with
+# hardening=+all: checked buffer functions, strong stack protector, format strings checked, read-only
+# relocations bound at start. Position-independent executables are the compiler's default on Debian, as
+# dpkg-buildflags says (pie: builtin); Qt adds -fPIC, which Qt 6 requires and which -fPIE would undo.
+# _FORTIFY_SOURCE needs optimization, so debug builds go without. Under the sanitizers too: a checked
+# function aborts on the overflow before AddressSanitizer reports where it happened.
+option(TALVO_HARDENING "Hardened compile and link flags in optimized builds" ON)
+if(TALVO_HARDENING)
+    set(release $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+    set(gnu $<CXX_COMPILER_ID:GNU,Clang>)
+    set(hardenedCompile -fstack-protector-strong -Wformat -Werror=format-security)
+    if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+        list(APPEND hardenedCompile -D_FORTIFY_SOURCE=2)
+    endif()
+    target_compile_options(talvo_common INTERFACE "$<$<AND:${release},${gnu}>:${hardenedCompile}>")
+    target_link_options(talvo_common INTERFACE "$<$<AND:${release},${gnu}>:LINKER:-z,relro,-z,now>")
+endif()
+
 target_compile_definitions(talvo_common INTERFACE
     QT_NO_CAST_TO_ASCII
     QT_NO_CAST_FROM_BYTEARRAY

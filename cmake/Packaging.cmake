@@ -22,24 +22,29 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TALVO_MAINTAINER}")
 # no package yet: the build's library folder has them all, the simulated board's among them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
-# Stripped programs and libraries; their debug symbols go to a -dbgsym package each.
+# Stripped programs and libraries; their debug symbols go to a -dbgsym package each. The two scripts do what
+# the generator leaves undone: sections no package needs removed first, the debug packages completed after.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStrip.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageDebugSymbols.cmake)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # The maker's board libraries (libORVUSB.so, libORVWDM.so in the private folder) as a virtual package: the
 # simulated board provides it, and so will the maker's package, which conflicts with ours as ours does
-# with it, since both install the same two files.
+# with it, since both install the same two files. The programs depend on the simulated board first: apt
+# then names it when it is missing and picks it when no board library is installed.
 set(TALVO_BOARD_LIBRARIES talvo24-board-libraries)
+set(talvoBoardDependency "talvo24-simboard | ${TALVO_BOARD_LIBRARIES}")
 
-# talvo_deb_component(<component> <summary> <description> [DEPENDS <...>] [PROVIDES <...>]
-#                     [CONFLICTS <...>])
+# talvo_deb_component(<component> <summary> <description> [DEPENDS <...>] [RECOMMENDS <...>]
+#                     [PROVIDES <...>] [CONFLICTS <...>])
 function(talvo_deb_component component summary description)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;PROVIDES;CONFLICTS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;RECOMMENDS;PROVIDES;CONFLICTS" ${ARGN})
     string(TOUPPER ${component} c)
     set(CPACK_DEBIAN_${c}_PACKAGE_NAME ${component} PARENT_SCOPE)
     set(CPACK_DEBIAN_${c}_FILE_NAME DEB-DEFAULT PARENT_SCOPE)
     set(CPACK_COMPONENT_${c}_DESCRIPTION "${summary}\n${description}" PARENT_SCOPE)
-    foreach(field DEPENDS PROVIDES CONFLICTS)
+    foreach(field DEPENDS RECOMMENDS PROVIDES CONFLICTS)
         if(ARG_${field})
             list(JOIN ARG_${field} ", " value)
             set(CPACK_DEBIAN_${c}_PACKAGE_${field} "${value}" PARENT_SCOPE)
@@ -60,7 +65,7 @@ board's 16 digital lines and 8 relays live and switches them.
 .
 The board's own libraries come from the board maker's package, or from
 talvo24-simboard, a simulated board for trying the programs without one."
-    DEPENDS ${TALVO_BOARD_LIBRARIES} fonts-wine fonts-dejavu-core qt6-qpa-plugins)
+    DEPENDS ${talvoBoardDependency} fonts-wine fonts-dejavu-core qt6-qpa-plugins)
 talvo_deb_component(talvo24-simboard
     "Simulated TALVO-24 board for the TALVO-24 programs"
     "Stands in for the board maker's USB device and PCI driver libraries, so that
@@ -70,13 +75,16 @@ command shows the simulated board and drives its input lines.
 Remove this package to install the board maker's libraries."
     PROVIDES ${TALVO_BOARD_LIBRARIES}
     CONFLICTS ${TALVO_BOARD_LIBRARIES})
+# Qt Designer is recommended, which apt installs by default, rather than required: Qt Creator's built-in
+# designer loads the plugin from the same folder, and so does a program that reads forms with QUiLoader.
 talvo_deb_component(talvo24-designer
     "Qt Designer plugin for the TALVO-24 board page controls"
     "Lets Qt Designer place and edit the controls a TALVO-24 board page is made of:
 the board photograph, its highlight rings, radio panels, the jumper drawing
 and the setup supporter. A setup guide for another board is drawn with it
 and compiled into a program like the TALVO-24 setup guide."
-    DEPENDS "talvo24 ${sameVersion}")
+    DEPENDS "talvo24 ${sameVersion}"
+    RECOMMENDS designer-qt6)
 
 # Every component that has install rules becomes a package; an install rule without a component belongs to
 # talvo24.

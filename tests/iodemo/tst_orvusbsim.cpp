@@ -511,8 +511,10 @@ private Q_SLOTS:
         QVERIFY(truncator >= 0);
         if (truncator == 0) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (std::chrono::steady_clock::now() < until)
-                ::truncate(statePath().c_str(), 0);
+            while (std::chrono::steady_clock::now() < until) {
+                // A truncation that fails is one round fewer, nothing the test needs to know.
+                [[maybe_unused]] const int truncated = ::truncate(statePath().c_str(), 0);
+            }
             ::_exit(0);
         }
         std::uint32_t levels = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the Debian packages with CPack, checks what they say and hold, runs desktop-file-validate,
-# appstreamcli and lintian on them, unpacks them with dpkg -x into a throwaway root and starts both programs
-# from there under Xvfb and openbox, with no LD_LIBRARY_PATH: their windows appear, and the libraries they map
-# are the root's own.
+# Makes the Debian packages with CPack, checks what they say and hold, asks apt (simulating only) what it
+# would do with them, runs desktop-file-validate, appstreamcli and lintian on them, unpacks them with dpkg -x
+# into a throwaway root and starts both programs from there under Xvfb and openbox, with no LD_LIBRARY_PATH:
+# their windows appear, carry the class their menu entries name, and the libraries they map are the root's
+# own.
 source "$TALVO_E2E_LIB"
 unset LD_LIBRARY_PATH
 
@@ -14,19 +15,27 @@ cpack --config "$TALVO_BUILD/CPackConfig.cmake" -B "$work/out" >"$E2E_ARTIFACTS/
 main=$(ls "$work"/out/talvo24_*.deb) || e2e_fail "no talvo24 package"
 sim=$(ls "$work"/out/talvo24-simboard_*.deb) || e2e_fail "no talvo24-simboard package"
 designer=$(ls "$work"/out/talvo24-designer_*.deb) || e2e_fail "no talvo24-designer package"
-ls "$work"/out/talvo24-dbgsym_*.ddeb >/dev/null || e2e_fail "no debug symbols package for talvo24"
+debug=()
+for package in talvo24 talvo24-simboard talvo24-designer; do
+    debug+=("$(ls "$work"/out/"$package"-dbgsym_*.ddeb)") || e2e_fail "no debug symbols package for $package"
+done
 e2e_log "packages: $(cd "$work/out" && ls -s --block-size=K ./*.deb ./*.ddeb | tr '\n' ' ')"
 
-# What the packages declare: the board libraries as a virtual package, and what dpkg-shlibdeps cannot see.
+# What the packages declare: the board libraries as a virtual package that the simulated board stands for
+# when there is none, and what dpkg-shlibdeps cannot see.
 field() { dpkg-deb -f "$1" "$2"; }
 depends=$(field "$main" Depends)
-for needed in talvo24-board-libraries fonts-wine fonts-dejavu-core qt6-qpa-plugins libqt6widgets6 libc6; do
-    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || e2e_fail "talvo24 does not depend on $needed: $depends"
+relations=$(sed 's/, /\n/g; s/ ([^)]*)//g' <<<"$depends")
+for needed in "talvo24-simboard | talvo24-board-libraries" fonts-wine fonts-dejavu-core qt6-qpa-plugins \
+    libqt6widgets6 libc6; do
+    grep -qxF "$needed" <<<"$relations" || e2e_fail "talvo24 does not depend on $needed: $depends"
 done
 [ "$(field "$sim" Provides)" = talvo24-board-libraries ] || e2e_fail "simboard provides: $(field "$sim" Provides)"
 [ "$(field "$sim" Conflicts)" = talvo24-board-libraries ] || e2e_fail "simboard conflicts: $(field "$sim" Conflicts)"
 grep -qE "(^|, )talvo24 \(= $(field "$main" Version)\)" <<<"$(field "$designer" Depends)" ||
     e2e_fail "talvo24-designer does not depend on this talvo24: $(field "$designer" Depends)"
+[ "$(field "$designer" Recommends)" = designer-qt6 ] ||
+    e2e_fail "talvo24-designer does not recommend Qt Designer: $(field "$designer" Recommends)"
 
 # Which package holds what: our programs and controls in talvo24, the board's libraries in the simulator's.
 private=usr/$TALVO_ARCH_LIBDIR/talvo24
@@ -50,8 +59,45 @@ plugin=usr/$TALVO_ARCH_LIBDIR/qt6/plugins/designer/libtalvo24designer.so
 holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
 dpkg-deb -c "$designer" | grep -q 'libsetupctrls' && e2e_fail "talvo24-designer carries a copy of the controls"
 
+# What apt makes of them, on this machine's own package state, simulating only (nothing is installed): the
+# programs alone are refused with the simulated board named; with it, it is installed first; after a
+# `dpkg -i` of the programs alone, `apt --fix-broken install` given the board repairs them (the README's way
+# out).
+apt_simulate() { (cd "$work/out" && apt-get -s -o Debug::NoLocking=1 -o APT::Get::List-Cleanup=0 "$@" 2>&1); }
+mainfile=./$(basename "$main")
+simfile=./$(basename "$sim")
+out=$(apt_simulate install "$mainfile") && e2e_fail "apt installs talvo24 without a board library: $out"
+grep -q 'talvo24-simboard' <<<"$out" || e2e_fail "apt does not name the simulated board: $out"
+out=$(apt_simulate install "$mainfile" "$simfile" "./$(basename "$designer")") ||
+    e2e_fail "apt cannot install the three packages: $out"
+grep -q '^Inst talvo24-simboard ' <<<"$out" || e2e_fail "apt does not install the simulated board: $out"
+status=$work/dpkg-status
+{ cat /var/lib/dpkg/status; echo; dpkg-deb -f "$main" | sed '/^Package:/a Status: install ok unpacked'; } >"$status"
+out=$(apt_simulate -o Dir::State::status="$status" --fix-broken install "$simfile") ||
+    e2e_fail "installing the simulated board does not repair a lone talvo24: $out"
+grep -q '^Conf talvo24 ' <<<"$out" || e2e_fail "apt does not configure talvo24 with the board: $out"
+
 root=$work/root
-dpkg -x "$main" "$root" && dpkg -x "$sim" "$root" && dpkg -x "$designer" "$root" || e2e_fail "dpkg -x failed"
+for package in "$main" "$sim" "$designer" "${debug[@]}"; do
+    dpkg -x "$package" "$root" || e2e_fail "dpkg -x $package failed"
+done
+# Each package's md5sums name every file it installs by its installed path, with the right sum, so that
+# dpkg --verify checks them all.
+for package in "$main" "$sim" "$designer" "${debug[@]}"; do
+    control=$work/control/$(basename "$package")
+    mkdir -p "$work/control" && dpkg-deb -e "$package" "$control"
+    files=$(dpkg-deb -c "$package" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort)
+    [ "$(awk '{print $2}' "$control/md5sums" | sort)" = "$files" ] ||
+        e2e_fail "the md5sums of $(basename "$package") do not list its files: $(head -n 3 "$control/md5sums")"
+    (cd "$root" && md5sum --quiet -c "$control/md5sums") || e2e_fail "$(basename "$package"): md5sums differ"
+done
+# The debug symbols lie where gdb looks for them: under the build ID of the stripped program or library.
+for binary in usr/bin/talvo24-settings usr/bin/talvo24-iodemo usr/bin/talvo-sim "$private/libsetupctrls.so" \
+    "$private/libORVUSB.so" "$private/libORVWDM.so" "$plugin"; do
+    id=$(readelf -n "$root/$binary" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
+    symbols=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    [ -n "$id" ] && file -b "$symbols" | grep -q 'with debug_info' || e2e_fail "no debug symbols for $binary"
+done
 # The plugin finds the controls library of the package it depends on, through its run path alone.
 found=$(ldd "$root/$plugin" | sed -n 's/.*libsetupctrls\.so => \(.*\) (0x.*/\1/p')
 [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$root/$private/libsetupctrls.so")" ] ||
@@ -67,10 +113,20 @@ done
 desktop-file-validate "$root"/usr/share/applications/*.desktop || e2e_fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E_ARTIFACTS/appstream.log" 2>&1 ||
     { cat "$E2E_ARTIFACTS/appstream.log" >&2; e2e_fail "appstreamcli validate"; }
-lintian --fail-on error --tag-display-limit 0 "$main" "$sim" "$designer" >"$E2E_ARTIFACTS/lintian.log" 2>&1
-lintian_status=$?
+# lintian with every tag shown. Errors and warnings fail, and so do the hardening tags and unneeded sections,
+# which it reports as information only; but for these, each kept for its reason:
+# - initial-upload-closes-no-bugs: a first upload to Debian closes its intent-to-package bug; these packages
+#   are not uploaded to Debian.
+# - hardening-no-fortify-functions on talvo24-iodemo: compiled with _FORTIFY_SOURCE like everything else, but
+#   at none of its few calls to a checked libc function did the compiler know the destination's size without
+#   also proving the call safe, so none needed the checked form (a case lintian's own explanation names).
+kept='^W: talvo24(-simboard|-designer)?: initial-upload-closes-no-bugs '
+kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/bin/talvo24-iodemo\]$'
+lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "${debug[@]}" \
+    >"$E2E_ARTIFACTS/lintian.log" 2>&1 || { cat "$E2E_ARTIFACTS/lintian.log" >&2; e2e_fail "lintian failed"; }
 cat "$E2E_ARTIFACTS/lintian.log" >&2
-[ "$lintian_status" -eq 0 ] || e2e_fail "lintian reports errors"
+! grep -E '^[EW]: |: (hardening-|binary-has-unneeded-section)' "$E2E_ARTIFACTS/lintian.log" | grep -vE "$kept" ||
+    e2e_fail "lintian reports the tags above"
 
 # Started from the root as a user would, on the display the window manager runs.
 e2e_start_display 1280x1024
@@ -87,6 +143,15 @@ maps_root() {
         e2e_fail "libraries of ours mapped from outside the root"
 }
 has_icon() { xprop -id "$1" _NET_WM_ICON | grep -q 'Icon ('; }
+# belongs_to_entry WINDOW DESKTOP_ID: the window's WM_CLASS instance is the StartupWMClass of its desktop
+# entry, by which a dock puts the running window on the entry's icon.
+belongs_to_entry() {
+    local entry class
+    entry=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$2.desktop")
+    class=$(xprop -id "$1" WM_CLASS)
+    [ -n "$entry" ] && grep -qF "= \"$entry\"," <<<"$class" ||
+        e2e_fail "$2: the window's $class does not match StartupWMClass '$entry'"
+}
 
 run_from_root talvo24-settings
 settings=$E2E_LAST_PID
@@ -95,6 +160,7 @@ e2e_until 20 sh -c "xprop -id $win _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZ
     e2e_fail "Setup is not maximized"
 maps_root "$settings" libsetupctrls.so
 has_icon "$win" || e2e_fail "Setup carries no icon"
+belongs_to_entry "$win" org.talvo24.Settings
 e2e_screenshot "$E2E_ARTIFACTS/settings.png"
 wmctrl -c Setup
 e2e_wait_exit "$settings" 20 || e2e_fail "talvo24-settings did not end when closed"
@@ -105,5 +171,6 @@ win=$(e2e_wait_window '^TALVO-24 Sample$' 40) || e2e_fail "talvo24-iodemo: no wi
 maps_root "$iodemo" libORVUSB.so
 maps_root "$iodemo" libsetupctrls.so
 has_icon "$win" || e2e_fail "TALVO-24 Sample carries no icon"
+belongs_to_entry "$win" org.talvo24.IoDemo
 e2e_screenshot "$E2E_ARTIFACTS/iodemo.png"
 e2e_log "PASS"
