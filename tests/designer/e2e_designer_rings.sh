@@ -3,6 +3,7 @@
 # and the form saved afterwards is the form saved before, all 25 components with their properties; no ring
 # opened a popup, which would have taken its radio panel out of the form.
 source "$TALVO_E2E_LIB"
+source "$(dirname "$0")/designer.sh"
 source "$(dirname "$0")/../settings/guide/guide.sh"
 e2e_start_display 1600x1000
 # The pointer starts in a corner, off the form.
@@ -15,14 +16,8 @@ form_dir=$(dirname "$TALVO_TEMPLATE_UI")
 cp "$TALVO_TEMPLATE_UI" "$form_dir/board.qrc" "$form_dir/board.jpg" "$page/"
 form=$page/$(basename "$TALVO_TEMPLATE_UI")
 
-# A fresh Designer: no settings of an earlier run (window modes, recent files, plugin paths).
-export XDG_CONFIG_HOME=$E2E_TMP
-log=$E2E_ARTIFACTS/designer.log
-QT_PLUGIN_PATH=$TALVO_PLUGINS QT_DEBUG_PLUGINS=1 QT_QPA_PLATFORM=xcb \
-    /usr/lib/qt6/bin/designer "$form" >"$log" 2>&1 &
-E2E_PIDS+=($!)
-win=$(e2e_wait_window '^Qt Designer$' 30) || e2e_fail "no Designer window"
-e2e_until 10 grep -q 'libtalvo24designer.so" loaded library' "$log" || e2e_fail "plugin not loaded"
+designer_start "$form"
+win=$DESIGNER_WIN
 
 # The photograph on the screen, drawn at its own pixels inside Designer's form window.
 shot=$E2E_ARTIFACTS/designer.png
