@@ -2,12 +2,19 @@
 
 #include "anchors.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace talvo {
 
@@ -40,6 +47,95 @@ QMargins frameAround(const QRect &client, const QRect &outer)
 QMargins frameOf(const QWidget *window)
 {
     return window ? frameAround(window->geometry(), window->frameGeometry()) : QMargins();
+}
+
+QMargins currentFrame(const QWidget *window)
+{
+    const QWindow *handle = window ? window->windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// Watches the X events for changes of _NET_FRAME_EXTENTS on the program's windows. It sees each event before
+// the toolkit does, so it tells of the change only once the event loop comes round again.
+class FrameChanges::XListener : public QAbstractNativeEventFilter {
+public:
+    XListener(FrameChanges *owner, xcb_atom_t frameExtents) : m_owner(owner), m_frameExtents(frameExtents)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~XListener() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
+    XListener(const XListener &) = delete;
+    XListener &operator=(const XListener &) = delete;
+
+    // The atom's number on the toolkit's connection, or none when there is no X connection.
+    static std::optional<xcb_atom_t> frameExtentsAtom()
+    {
+        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return std::nullopt;
+        static constexpr char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        if (!reply)
+            return std::nullopt;
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
+        if (property->atom != m_frameExtents)
+            return false;
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (QWindow *window : windows) {
+            // handle() first: winId() would make a native window for one that has none.
+            if (!window->handle() || window->winId() != property->window)
+                continue;
+            QMetaObject::invokeMethod(
+                m_owner,
+                [owner = m_owner, changed = QPointer<QWindow>(window)] {
+                    if (changed)
+                        Q_EMIT owner->frameChanged(changed);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    FrameChanges *m_owner;
+    xcb_atom_t m_frameExtents;
+};
+
+FrameChanges::FrameChanges(QObject *parent) : QObject(parent)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (const std::optional<xcb_atom_t> atom = XListener::frameExtentsAtom())
+        m_x = std::make_unique<XListener>(this, *atom);
+}
+
+FrameChanges::~FrameChanges() = default;
+
+FrameChanges *FrameChanges::instance()
+{
+    // Made with the application object as its parent, and made again for a later application object.
+    static QPointer<FrameChanges> instance;
+    if (!instance)
+        instance = new FrameChanges(QCoreApplication::instance());
+    return instance;
 }
 
 QMargins learntFrame(const QWidget *window, const QMargins &fallback)

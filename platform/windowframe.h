@@ -9,9 +9,11 @@
 
 #include "seam.h"
 
+#include <memory>
 #include <optional>
 
 class QWidget;
+class QWindow;
 
 namespace talvo {
 
@@ -25,6 +27,13 @@ extern Seam<QSize()> screenSize;
 QMargins frameAround(const QRect &client, const QRect &outer);
 // The frame the window manager gave a window, as far as it is known now; null before it is framed.
 QMargins frameOf(const QWidget *window);
+// The frame the window manager has around a window now, as its native window tells it; null while the window
+// has none. frameOf() reads the toolkit's widget geometry, which keeps the frame seen at the client area's
+// last move or resize: a window manager may change the frame after that (openbox, maximizing a window,
+// resizes the client area first and announces the new frame after it), and frameOf() then holds the old
+// frame until the next move or resize. Rules that must follow the frame the moment it changes read this.
+QMargins currentFrame(const QWidget *window);
+
 // The frame last seen around a fitted window of the same kind (tool windows have a smaller one): the best
 // guess for a window not framed yet. `fallback` until one of that kind was framed.
 QMargins learntFrame(const QWidget *window, const QMargins &fallback = QMargins());
@@ -110,6 +119,28 @@ private:
     // agrees, a few times at most.
     bool m_placeSettled = false;
     int m_placeCorrections = 0;
+};
+
+// Tells when the window manager changes the frame around one of the program's windows, which reaches the
+// toolkit without an event of its own. Under X the frame is the window's _NET_FRAME_EXTENTS property; on
+// other platforms nothing is told. The signal comes from the event loop, after the toolkit has taken note
+// of the change, so currentFrame() in a slot reads the new frame.
+class FrameChanges : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrameChanges)
+
+public:
+    // The one instance, listening from its first use on; it lives as long as the application object.
+    static FrameChanges *instance();
+    ~FrameChanges() override;
+
+Q_SIGNALS:
+    void frameChanged(QWindow *window);
+
+private:
+    explicit FrameChanges(QObject *parent);
+    class XListener;
+    std::unique_ptr<XListener> m_x;
 };
 
 } // namespace talvo

@@ -9,12 +9,14 @@
 #include "picture.h"
 #include "syscolors.h"
 #include "vclmath.h"
+#include "windowframe.h"
 
 #include <QApplication>
 #include <QFile>
 
 #include <QMenuBar>
 #include <QPainter>
+#include <QWindow>
 
 StartGuideEvent::StartGuideEvent(int message, qintptr wParam, qintptr lParam)
     : QEvent(eventType()), m_message(message), m_wParam(wParam), m_lParam(lParam)
@@ -37,6 +39,14 @@ TBoardImage::TBoardImage(QWidget *parent) : QWidget(parent)
     m_picture = new TPicture(this);
     connect(m_picture, &TPicture::changed, this, &TBoardImage::HandlePictureChange);
     resize(105, 105);
+    // The window manager can change the main window's frame, and so its outer size, after the client area
+    // has taken its new size (openbox, maximizing, announces the new frame last): the image centres itself
+    // again then, as nothing else would paint it.
+    connect(talvo::FrameChanges::instance(), &talvo::FrameChanges::frameChanged, this,
+            [this](QWindow *changed) {
+                if (m_centerOnForm && window()->windowHandle() == changed)
+                    update();
+            });
 }
 
 TBoardImage::~TBoardImage() = default;
@@ -243,9 +253,9 @@ void TBoardImage::paintEvent(QPaintEvent *)
     if (m_centerOnForm && !designing) {
         if (QWidget *parent = parentWidget()) {
             // The parent's outer size: for a form (whose client area holds the image) its whole frame, title
-            // and menu bar included.
+            // and menu bar included, with the frame the window manager has around it now.
             const QWidget *form = talvo::formOfClientArea(parent);
-            const QSize outer = form ? form->frameGeometry().size() : parent->size();
+            const QSize outer = form ? form->size().grownBy(talvo::currentFrame(form)) : parent->size();
             const int left = (outer.width() - width()) / 2;
             const int top = (outer.height() - height()) / 2;
             if (left != x() || top != y()) {

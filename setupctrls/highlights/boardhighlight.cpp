@@ -299,7 +299,8 @@ void TBoardHighlight::mouseReleaseEvent(QMouseEvent *event)
 
 void TBoardHighlight::MouseEnter(bool Propagated)
 {
-    if (m_lit)
+    // A page under edit opens no popup (see ShowPopup), and only a closing popup puts the light out again.
+    if (m_lit || talvo::inDesignMode(this))
         return;
     m_lit = true;
     update();
@@ -341,6 +342,11 @@ void TBoardHighlight::Click()
 
 void TBoardHighlight::ShowPopup()
 {
+    // Every way to a popup comes through here: the pointer, a click, the menu entries, the guide's start and
+    // the accessibility actions. A popup takes its radio panel out of the page, so while the page is edited
+    // in a designer none opens: the panel stays in the form, and the form is saved with it.
+    if (talvo::inDesignMode(this))
+        return;
     if (m_popup) {
         if (m_popup->isHidden())
             m_pinned = false;

@@ -2,17 +2,11 @@
 # Qt Designer opens the page's form with our plugin: the plugin loads, and the board photograph shows inside
 # Designer's form window. The screenshot is the README's picture of the page in Designer.
 source "$TALVO_E2E_LIB"
+source "$(dirname "$0")/designer.sh"
 e2e_start_display 1600x1000
 
-# A fresh Designer: no settings of an earlier run (window modes, recent files, plugin paths).
-E2E_TMP=$(mktemp -d)
-export XDG_CONFIG_HOME=$E2E_TMP
-log=$E2E_ARTIFACTS/designer.log
-QT_PLUGIN_PATH=$TALVO_PLUGINS QT_DEBUG_PLUGINS=1 QT_QPA_PLATFORM=xcb \
-    /usr/lib/qt6/bin/designer "$TALVO_TEMPLATE_UI" >"$log" 2>&1 &
-E2E_PIDS+=($!)
-win=$(e2e_wait_window '^Qt Designer$' 30) || e2e_fail "no Designer window"
-e2e_until 10 grep -q 'libtalvo24designer.so" loaded library' "$log" || e2e_fail "plugin not loaded"
+designer_start "$TALVO_TEMPLATE_UI"
+win=$DESIGNER_WIN
 
 # Designer shows the form in a subwindow of its own window; the photograph's green board shows there, and
 # nowhere else in Designer is that much of it.

@@ -1,12 +1,14 @@
 // The Designer plugin loaded as Designer loads it: the five controls in their own group, each created in
 // design mode, and what design mode changes: the board image's dashed outline, scaling and no centring, a
 // highlight that rebuilds its rings on every paint and makes no menu entry, the panel-assignment boxes, a
-// panel that stays visible and a supporter that builds nothing.
+// panel that stays visible and a supporter that builds nothing; and the page's form, loaded through the
+// plugin, comes out of any handling of its rings as it went in.
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "designmode.h"
 #include "messagebox.h"
 #include "picture.h"
+#include "popupform.h"
 #include "radiopanel.h"
 #include "seamoverride.h"
 #include "setupsupporter.h"
@@ -15,10 +17,18 @@
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface> // IWYU pragma: keep (the module's name)
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>           // IWYU pragma: keep
 
+#include <QtDesigner/QFormBuilder> // IWYU pragma: keep
+
+#include <QAccessible>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPluginLoader>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -28,6 +38,29 @@ QImage solid(QSize size, QColor color)
     QImage image(size, QImage::Format_RGB888);
     image.fill(color);
     return image;
+}
+
+// The components a form's text names, in its order: the named widgets, without the ones the toolkit makes
+// inside a widget (named qt_..., or nothing) that a form builder writes out as well.
+QStringList componentNames(const QByteArray &ui)
+{
+    static const QRegularExpression widget(QStringLiteral(R"re(<widget class="[^"]*" name="([^"]*)")re"));
+    QStringList names;
+    for (const QRegularExpressionMatch &match : widget.globalMatch(QString::fromUtf8(ui))) {
+        const QString name = match.captured(1);
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            names << name;
+    }
+    return names;
+}
+
+// A form builder's warnings about the standard properties it cannot write say nothing about the page: they
+// are left out while it saves.
+QtMessageHandler unquietHandler = nullptr;
+void quietFormBuilder(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (unquietHandler && !message.contains(QLatin1String("could not be written")))
+        unquietHandler(type, context, message);
 }
 
 } // namespace
@@ -216,6 +249,72 @@ private Q_SLOTS:
         QVERIFY(host->findChild<QLabel *>()->text().startsWith(QLatin1String("SetSup")));
         host->supporter()->BuildWindows();
         QVERIFY(!host->supporter()->HeaderLabel() && !host->supporter()->HelpForm());
+    }
+
+    // A page under edit keeps its panels whatever is done to its rings, by the pointer, the keyboard, the
+    // accessibility actions, the guide's start or a menu entry's handler: no popup opens (it would take its
+    // panel out of the form) and no ring stays lit. The form saved afterwards is the form saved before.
+    void ringsLeaveThePageWholeWhateverIsDone()
+    {
+        QFormBuilder builder;
+        builder.setPluginPath({QFileInfo(QStringLiteral(TALVO_DESIGNER_PLUGIN)).absolutePath()});
+        QFile file(QStringLiteral(TALVO_TEMPLATE_UI));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList components = componentNames(file.readAll());
+        QCOMPARE(components.size(), 25);
+        file.seek(0);
+        const std::unique_ptr<QWidget> form(builder.load(&file));
+        QVERIFY2(form, qPrintable(builder.errorString()));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *image = form->findChild<TBoardImage *>();
+        QVERIFY(image);
+        QVERIFY(image->resolveReferences().isEmpty()); // the guide's start has a First to open
+        const QList<TBoardHighlight *> rings = image->findChildren<TBoardHighlight *>();
+        QCOMPARE(rings.size(), 6);
+        for (TBoardHighlight *ring : rings)
+            QTRY_VERIFY2(ring->RadioPanel(), qPrintable(ring->objectName()));
+
+        const auto saved = [&] {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            unquietHandler = qInstallMessageHandler(quietFormBuilder);
+            builder.save(&buffer, form.get());
+            qInstallMessageHandler(unquietHandler);
+            return buffer.data();
+        };
+        const QByteArray before = saved();
+        QCOMPARE(componentNames(before), components);
+
+        for (TBoardHighlight *ring : rings) {
+            const QPoint centre = ring->rect().center();
+            QEnterEvent enter(centre, ring->mapTo(form.get(), centre), ring->mapToGlobal(centre));
+            QCoreApplication::sendEvent(ring, &enter);
+            QTest::mouseClick(ring, Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(ring, Qt::LeftButton, {}, centre);
+            for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+                QTest::keyClick(ring, Qt::Key(key));
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(ring);
+            QVERIFY(accessible && accessible->actionInterface());
+            for (const QString &action : accessible->actionInterface()->actionNames())
+                accessible->actionInterface()->doAction(action);
+            ring->MenuEntryClick(ring);
+            ring->ShowPopup();
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(ring, &leave);
+        }
+        StartGuideEvent start;
+        QCoreApplication::sendEvent(image, &start);
+        QCoreApplication::processEvents();
+
+        const QByteArray after = saved();
+        QCOMPARE(componentNames(after), components);
+        QCOMPARE(after, before);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (const QWidget *window : windows)
+            QVERIFY2(!qobject_cast<const TPopupForm *>(window), qPrintable(window->windowTitle()));
+        for (const TBoardHighlight *ring : rings)
+            QVERIFY2(!ring->Lit(), qPrintable(ring->objectName()));
     }
 };
 

@@ -12,11 +12,13 @@
 #include "densephotograph.h"
 #include "jpegdecoder.h"
 #include "page.h"
+#include "photographsearch.h"
 #include "ringblend.h"
 #include "template.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -31,24 +33,6 @@ QImage rgb32(const QImage &image)
     QImage result = image.convertToFormat(QImage::Format_RGB32);
     result.setDevicePixelRatio(1.0);
     return result;
-}
-
-// A run of pixels of the photograph, in a part that no ring covers, looked for on the screen.
-std::optional<QPoint> findPhotograph(const QImage &screen, const QImage &photo, QPoint probe, int length)
-{
-    const auto *wanted = reinterpret_cast<const QRgb *>(photo.constScanLine(probe.y())) + probe.x();
-    std::optional<QPoint> found;
-    for (int y = 0; y < screen.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
-        for (int x = 0; x + length <= screen.width(); ++x) {
-            if (std::equal(wanted, wanted + length, line + x)) {
-                if (found)
-                    return std::nullopt; // not one place
-                found = QPoint(x, y) - probe;
-            }
-        }
-    }
-    return found;
 }
 
 // The share of the photograph's pixels outside the rings that the screen shows exactly.
@@ -95,7 +79,7 @@ int main(int argc, char **argv)
     for (const TBoardHighlight *h : form->BoardImage1->findChildren<TBoardHighlight *>())
         rings.emplace_back(h->geometry().topLeft() * kScale, h->size() * kScale);
 
-    const std::optional<QPoint> origin = findPhotograph(screen, dense, QPoint(600, 500), 64);
+    const std::optional<QPoint> origin = testsupport::findPhotograph(screen, dense, QPoint(600, 500), 64);
     if (!origin) {
         std::printf("densecheck: the dense photograph is not on the screen (once, pixel for pixel)\n");
         return 1;
