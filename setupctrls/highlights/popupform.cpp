@@ -5,13 +5,13 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "exactclass.h"
+#include "pointeronwindow.h"
 #include "radiopanel.h"
 #include "tag.h"
 #include "windowframe.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -240,7 +240,13 @@ bool TPopupForm::eventFilter(QObject *watched, QEvent *event)
 
 void TPopupForm::checkLeave()
 {
-    if (m_closeOnLeave && isVisible() && !outerRect().contains(QCursor::pos()))
+    if (!m_closeOnLeave || !isVisible())
+        return;
+    // The pointer on the frame is on the window, wherever the window manager is dragging that frame: while
+    // a button is held (the window manager's move or resize, or a drag that began inside), nothing closes;
+    // once it is let go, the window's place as it is now decides.
+    const talvo::PointerOnWindow pointer = talvo::pointerOnWindow(this);
+    if (!pointer.buttonHeld && !pointer.inside)
         closeWindow();
 }
 
