@@ -4,6 +4,7 @@
 #include "anchors.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
+#include "closemoveresize.h"
 #include "exactclass.h"
 #include "pointeronwindow.h"
 #include "radiopanel.h"
@@ -210,6 +211,15 @@ void TPopupForm::layoutChildren()
 
 void TPopupForm::showAndRaise()
 {
+    // A popup comes back as the user left it, never minimized or filling the screen, whatever a window
+    // manager let happen to it: at the place and size it had in its normal state.
+    constexpr Qt::WindowStates notNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & notNormal) {
+        const QRect normal = normalGeometry();
+        setWindowState(windowState() & ~notNormal);
+        if (normal.isValid())
+            setGeometry(normal);
+    }
     show();
     raise();
     activateWindow();
@@ -296,6 +306,9 @@ void TPopupForm::runCloseHandler()
 
 bool TPopupForm::event(QEvent *event)
 {
+    // Sent before the native window is mapped, which is when the window manager reads its kind.
+    if (event->type() == QEvent::Show)
+        talvo::offerCloseMoveResizeOnly(this);
     const bool result = QWidget::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         updateLeaveWatch();

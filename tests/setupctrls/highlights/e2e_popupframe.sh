@@ -1,6 +1,8 @@
 #!/bin/bash
-# A popup's window frame under a real window manager: a popup that closes when the mouse leaves it stays
-# open while the user moves or resizes it by its frame, and closes when the mouse leaves it afterwards.
+# A popup's window frame under a real window manager: its caption bar offers close, move and resize but
+# neither minimize nor maximize, and asking the window manager for them all the same changes neither the
+# popup nor the program; a popup that closes when the mouse leaves it stays open while the user moves or
+# resizes it by its frame, and closes when the mouse leaves it afterwards.
 source "$TALVO_E2E_LIB"
 e2e_start_display 1280x800
 
@@ -51,6 +53,43 @@ drag() {
         e2e_move $(($1 + ($3 - $1) * i / 6)) $(($2 + ($4 - $2) * i / 6))
     done
 }
+
+# Close, move and resize, and the window manager's own shading and stacking; no minimize, no maximize.
+e2e_move "$ring_x" "$ring_y"
+id=$(e2e_wait_window "$title" 10) || e2e_fail "hovering the ring opened no popup"
+e2e_wait_settled "$id" || e2e_fail "the popup was not framed and activated"
+actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+for action in CLOSE MOVE RESIZE; do
+    grep -q "_NET_WM_ACTION_$action\b" <<<"$actions" || e2e_fail "the popup cannot $action: $actions"
+done
+for action in MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT FULLSCREEN; do
+    grep -q "_NET_WM_ACTION_$action\b" <<<"$actions" && e2e_fail "the popup offers $action: $actions"
+done
+e2e_screenshot "$E2E_ARTIFACTS/caption.png"
+
+# Asked for them all the same, the window manager neither maximizes nor minimizes the popup (nor, through
+# it, the program); closed and reopened, the popup is where and as large as it was.
+before=$(e2e_geometry "$id")
+not_changed() {
+    ! xprop -id "$id" _NET_WM_STATE | grep -q -E 'MAXIMIZED|HIDDEN|FULLSCREEN' &&
+        ! xprop -id "$page" _NET_WM_STATE | grep -q HIDDEN && [ "$(e2e_geometry "$id")" = "$before" ]
+}
+wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
+xdotool windowminimize "$id"
+for _ in $(seq 10); do
+    not_changed || e2e_fail "the popup or the program changed state: popup $(xprop -id "$id" _NET_WM_STATE)," \
+        "at $(e2e_geometry "$id") (was $before); page $(xprop -id "$page" _NET_WM_STATE)"
+    sleep 0.1
+done
+wmctrl -i -c "$id"
+e2e_wait_no_window "$title" 10 || e2e_fail "the window manager did not close the popup"
+e2e_move "$away_x" "$away_y"
+e2e_move "$ring_x" "$ring_y"
+id=$(e2e_wait_window "$title" 10) || e2e_fail "hovering the ring did not reopen the popup"
+e2e_until 10 not_changed || e2e_fail "the popup reopened changed: $(xprop -id "$id" _NET_WM_STATE)," \
+    "at $(e2e_geometry "$id") (was $before)"
+e2e_move "$away_x" "$away_y"
+e2e_wait_no_window "$title" 10 || e2e_fail "leaving the ring did not close the popup"
 
 # Moved by the title bar to the left and upwards until the pointer is past the popup's first left or top
 # edge, and resized by its bottom right corner: open all through, and after the button is let go with the
