@@ -6,6 +6,7 @@
 #include "boardimage.h"
 #include "closemoveresize.h"
 #include "exactclass.h"
+#include "linepitch.h"
 #include "pointeronwindow.h"
 #include "radiopanel.h"
 #include "tag.h"
@@ -165,8 +166,11 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
     m_statusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_statusMemo->setAcceptRichText(false);
     m_statusMemo->setAccessibleName(QStringLiteral("Explanation"));
-    if (panel)
+    if (panel) {
         m_statusMemo->setPlainText(panel->Lines().join(u'\n'));
+        // The memo's height was chosen for whole lines of the default font.
+        talvo::keepDesignedLinePitch(m_statusMemo->document());
+    }
 
     // Until the window manager has framed this window, the last popup's frame stands in for its own.
     auto *fitter = new talvo::FrameFitter(this, rules);
