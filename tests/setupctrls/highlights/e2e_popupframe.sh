@@ -4,14 +4,8 @@
 # popup nor the program; a popup that closes when the mouse leaves it stays open while the user moves or
 # resizes it by its frame, and closes when the mouse leaves it afterwards.
 source "$TALVO_E2E_LIB"
-e2e_start_display 1280x800
-
-e2e_run "$TALVO_BIN/talvo_highlightpage"
-page_pid=$E2E_LAST_PID
-log="$E2E_ARTIFACTS/talvo_highlightpage.log"
-e2e_until 20 grep -q '^ready' "$log" || e2e_fail "the page did not paint its highlights"
-page=$(e2e_wait_window '^Highlight Test Page$') || e2e_fail "no test page window"
-e2e_wait_settled "$page" || e2e_fail "the test page was not framed and activated"
+source "$(dirname "${BASH_SOURCE[0]}")/highlightpage.sh"
+highlightpage_start
 
 read -r tx ty tw th < <(grep '^highlight TTLHighlight ' "$log" | cut -d' ' -f3-)
 ring_x=$((tx + tw / 2))
@@ -23,8 +17,6 @@ title='^TTL/LVTTL Configuration$'
 
 visible() { [ -n "$(xdotool search --onlyvisible --name "$title" 2>/dev/null)" ]; }
 entry_checked() { [ "$(grep "^entry TTLLVTTLConfiguration1 " "$log" | tail -n 1 | cut -d' ' -f3)" = "$1" ]; }
-# frame_extents ID: "LEFT RIGHT TOP BOTTOM" of a window's frame.
-frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
 # stays_open SECONDS: the popup is on screen at every look for that long (the leave rule looks at the
 # pointer several times a second).
 stays_open() {
