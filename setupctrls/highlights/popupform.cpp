@@ -4,14 +4,16 @@
 #include "anchors.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
+#include "closemoveresize.h"
 #include "exactclass.h"
+#include "linepitch.h"
+#include "pointeronwindow.h"
 #include "radiopanel.h"
 #include "tag.h"
 #include "windowframe.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -164,8 +166,11 @@ TPopupForm::TPopupForm(TBoardHighlight *highlight)
     m_statusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_statusMemo->setAcceptRichText(false);
     m_statusMemo->setAccessibleName(QStringLiteral("Explanation"));
-    if (panel)
+    if (panel) {
         m_statusMemo->setPlainText(panel->Lines().join(u'\n'));
+        // The memo's height was chosen for whole lines of the default font.
+        talvo::keepDesignedLinePitch(m_statusMemo->document());
+    }
 
     // Until the window manager has framed this window, the last popup's frame stands in for its own.
     auto *fitter = new talvo::FrameFitter(this, rules);
@@ -210,6 +215,15 @@ void TPopupForm::layoutChildren()
 
 void TPopupForm::showAndRaise()
 {
+    // A popup comes back as the user left it, never minimized or filling the screen, whatever a window
+    // manager let happen to it: at the place and size it had in its normal state.
+    constexpr Qt::WindowStates notNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & notNormal) {
+        const QRect normal = normalGeometry();
+        setWindowState(windowState() & ~notNormal);
+        if (normal.isValid())
+            setGeometry(normal);
+    }
     show();
     raise();
     activateWindow();
@@ -240,7 +254,13 @@ bool TPopupForm::eventFilter(QObject *watched, QEvent *event)
 
 void TPopupForm::checkLeave()
 {
-    if (m_closeOnLeave && isVisible() && !outerRect().contains(QCursor::pos()))
+    if (!m_closeOnLeave || !isVisible())
+        return;
+    // The pointer on the frame is on the window, wherever the window manager is dragging that frame: while
+    // a button is held (the window manager's move or resize, or a drag that began inside), nothing closes;
+    // once it is let go, the window's place as it is now decides.
+    const talvo::PointerOnWindow pointer = talvo::pointerOnWindow(this);
+    if (!pointer.buttonHeld && !pointer.inside)
         closeWindow();
 }
 
@@ -290,6 +310,9 @@ void TPopupForm::runCloseHandler()
 
 bool TPopupForm::event(QEvent *event)
 {
+    // Sent before the native window is mapped, which is when the window manager reads its kind.
+    if (event->type() == QEvent::Show)
+        talvo::offerCloseMoveResizeOnly(this);
     const bool result = QWidget::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         updateLeaveWatch();

@@ -3,14 +3,8 @@
 # leaving closes it, a click pins it and checks its menu entry, a linked pair shares one popup, and a popup
 # entered straight from its ring stays until the mouse leaves it.
 source "$TALVO_E2E_LIB"
-e2e_start_display 1280x800
-
-e2e_run "$TALVO_BIN/talvo_highlightpage"
-page_pid=$E2E_LAST_PID
-log="$E2E_ARTIFACTS/talvo_highlightpage.log"
-e2e_until 20 grep -q '^ready' "$log" || e2e_fail "the page did not paint its highlights"
-page=$(e2e_wait_window '^Highlight Test Page$') || e2e_fail "no test page window"
-e2e_wait_settled "$page" || e2e_fail "the test page was not framed and activated"
+source "$(dirname "${BASH_SOURCE[0]}")/highlightpage.sh"
+highlightpage_start
 
 read -r _ ix iy _ dl dt < <(grep '^image ' "$log")
 highlight() { grep "^highlight $1 " "$log" | cut -d' ' -f3-; }
@@ -31,8 +25,6 @@ outer_geometry() {
 }
 visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 entry_checked() { [ "$(grep "^entry $1 " "$log" | tail -n 1 | cut -d' ' -f3)" = "$2" ]; }
-# frame_extents ID: "LEFT RIGHT TOP BOTTOM" of a window's frame.
-frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
 # choose_first KEY: opens a menu of the page by its Alt key and chooses its first entry.
 choose_first() {
     local before

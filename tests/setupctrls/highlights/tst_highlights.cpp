@@ -690,6 +690,37 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), popup);
     }
 
+    // A popup that a window manager maximized or minimized before it was closed reopens in its normal state,
+    // at its place and size.
+    void popupReopensNormal_data()
+    {
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("maximized") << Qt::WindowMaximized;
+        QTest::newRow("minimized") << Qt::WindowMinimized;
+        QTest::newRow("full screen") << Qt::WindowFullScreen;
+    }
+
+    void popupReopensNormal()
+    {
+        QFETCH(Qt::WindowState, state);
+        Page page;
+        auto *h =
+            page.highlight(QStringLiteral("H"), QRect(10, 10, 40, 30), htOptions, QStringLiteral("&Part"));
+        QVERIFY(page.show());
+        h->MouseEnter(false);
+        TPopupForm *popup = h->Popup();
+        QTRY_VERIFY(popup->windowHandle() && popup->windowHandle()->isExposed());
+        const QRect normal = popup->geometry();
+        popup->setWindowState(state);
+        QTRY_VERIFY(popup->geometry() != normal || state == Qt::WindowMinimized);
+        popup->closeWindow();
+
+        h->MouseEnter(false);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(popup->geometry(), normal);
+    }
+
     void createPopupOffLightsOnly()
     {
         Page page;
