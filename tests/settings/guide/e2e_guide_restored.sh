@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The guide with its main window restored from maximized and moved: a popup opens at its panel's place on
-# the main window's client area wherever the window stands, the jumper's over the board beside its ring and
-# the left header's left of the board image inside the window, not at the screen's edge.
+# The guide with its main window restored from maximized and moved. Restored, the main window has its
+# designed outer bounds; a popup opens at its panel's place on the main window's client area wherever the
+# window stands, the jumper's over the board beside its ring and the left header's left of the board image
+# inside the window, not at the screen's edge.
 source "$TALVO_E2E_LIB"
 source "$(dirname "$0")/guide.sh"
 guide_start 1280x1024
@@ -13,6 +14,9 @@ e2e_wait_no_window "$GUIDE_HELP" 20 || e2e_fail "the help window did not close"
 wmctrl -i -r "$GUIDE_MAIN" -b remove,maximized_vert,maximized_horz
 e2e_until 20 sh -c "! xprop -id $GUIDE_MAIN _NET_WM_STATE | grep -q MAXIMIZED" ||
     e2e_fail "the main window stayed maximized"
+# The designed bounds are the outer rectangle: left 307, top 83, 873 x 712 with the frame.
+designed_bounds() { [ "$(guide_outer "$GUIDE_MAIN")" = "307 83 873 712" ]; }
+e2e_until 20 designed_bounds || e2e_fail "restored main window at $(guide_outer "$GUIDE_MAIN"), not 307 83 873 712"
 moved() {
     local x y
     read -r x y _ _ < <(e2e_geometry "$GUIDE_MAIN")
