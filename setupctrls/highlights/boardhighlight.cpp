@@ -8,6 +8,7 @@
 #include "mainform.h"
 #include "menuentries.h"
 #include "messagebox.h"
+#include "ownedwindows.h"
 #include "popupform.h"
 #include "radiopanel.h"
 #include "ringblend.h"
@@ -341,6 +342,8 @@ void TBoardHighlight::Click()
 
 void TBoardHighlight::ShowPopup()
 {
+    // The popup belongs to this window: shown while the window is minimized, it would stay minimized with it.
+    talvo::bringBackFromMinimized(window());
     if (m_popup) {
         if (m_popup->isHidden())
             m_pinned = false;

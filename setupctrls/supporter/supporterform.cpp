@@ -2,6 +2,7 @@
 
 #include "anchors.h"
 #include "mainform.h"
+#include "ownedwindows.h"
 #include "windowframe.h"
 
 #include <QKeyEvent>
@@ -41,7 +42,9 @@ void makeFirstInTabOrder(QPushButton *button, QWidget *next)
 
 } // namespace supporterforms
 
-TSupporterForm::TSupporterForm(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {}
+TSupporterForm::TSupporterForm(QWidget *owner)
+    : QWidget(owner, talvo::ownedWindowFlags | Qt::WindowStaysOnTopHint)
+{}
 
 TSupporterForm::~TSupporterForm() = default;
 
@@ -56,9 +59,10 @@ void TSupporterForm::setDefaultButton(QPushButton *button)
 
 void TSupporterForm::showInFront()
 {
-    // Clearing only the minimized flag restores the window as it was before, maximized or in its place.
-    if (windowState() & Qt::WindowMinimized)
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+    // Shown while its owner is minimized, the window would stay minimized with it.
+    if (QWidget *owner = parentWidget())
+        talvo::bringBackFromMinimized(owner->window());
+    talvo::bringBackFromMinimized(this);
     show();
     raise();
     activateWindow();

@@ -10,9 +10,9 @@
 
 class QLabel;
 
-// A window of the supporter: a top-level form owned by the main window, kept above other windows, hidden
-// (never destroyed) when closed. It has a default button (Enter) and a cancel button (Escape), as dialog
-// forms do.
+// A window of the supporter: a top-level form owned by the main window (it minimizes and comes back with it),
+// kept above other windows, hidden (never destroyed) when closed. It has a default button (Enter) and a
+// cancel button (Escape), as dialog forms do.
 class TSupporterForm : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TSupporterForm)
@@ -31,7 +31,8 @@ public:
     void setCentreOnMainFormAtFirstShow(bool value) { m_centreOnMainForm = value; }
 
     // Makes the window visible in the user's sense: shown, brought back from minimized with its place and
-    // size, raised above the other windows and activated. A window left minimized stays "visible" to Qt.
+    // size, raised above the other windows and activated. A window left minimized stays "visible" to Qt. A
+    // minimized owner comes back first.
     void showInFront();
 
     // Sets the client size and places the anchored children for it, also while the window is hidden.
