@@ -121,12 +121,18 @@ void TSupporterForm::showEvent(QShowEvent *event)
     if (m_shownBefore || event->spontaneous())
         return;
     m_shownBefore = true;
+    if (m_centreOnMainForm)
+        centreOnMainForm();
+}
+
+void TSupporterForm::centreOnMainForm()
+{
     QWidget *mainForm = talvo::mainForm();
-    if (!m_centreOnMainForm || !mainForm || mainForm == this)
+    if (!mainForm || mainForm == this)
         return;
-    // Never with the title bar off the top or left of the screen. The main window's frame (same kind of
-    // window, same decorations) is ours: placed with it at once, the window is where it belongs as soon as it
-    // appears.
+    // Never with the title bar off the top or left of the screen. Centred by its own outer size: the main
+    // window's frame is only a first guess (a maximized main window has a thinner one); the fitter places the
+    // window again once the window manager has framed it.
     talvo::OuterRules rules;
     rules.client = size();
     rules.centreOn = mainForm->frameGeometry();
@@ -134,5 +140,6 @@ void TSupporterForm::showEvent(QShowEvent *event)
         rules.screenRule = talvo::ScreenRule::KeepTopLeftInside;
         rules.screen = screen->availableGeometry();
     }
-    talvo::applyOuterRules(this, rules, talvo::frameOf(mainForm), talvo::placingOf(this));
+    auto *fitter = new talvo::FrameFitter(this, rules);
+    fitter->start(talvo::learntFrame(this, talvo::frameOf(mainForm)));
 }

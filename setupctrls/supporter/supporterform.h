@@ -45,6 +45,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void centreOnMainForm();
+
     QPointer<QPushButton> m_defaultButton;
     QPointer<QPushButton> m_cancelButton;
     bool m_centreOnMainForm = false;
