@@ -5,9 +5,11 @@
 #include "ownedwindows.h"
 #include "windowframe.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 namespace supporterforms {
 
@@ -118,11 +120,26 @@ void TSupporterForm::keyPressEvent(QKeyEvent *event)
 void TSupporterForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shownBefore || event->spontaneous())
+    if (event->spontaneous())
         return;
+    if (m_shownBefore) {
+        returnToPlace();
+        return;
+    }
     m_shownBefore = true;
     if (m_centreOnMainForm)
         centreOnMainForm();
+}
+
+void TSupporterForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A window hidden by the window manager (minimized with its owner) stays where it is anyway.
+    if (event->spontaneous())
+        return;
+    if (talvo::frameOf(this).isNull())
+        return;
+    m_place = geometry().topLeft();
 }
 
 void TSupporterForm::centreOnMainForm()
@@ -142,4 +159,17 @@ void TSupporterForm::centreOnMainForm()
     }
     auto *fitter = new talvo::FrameFitter(this, rules);
     fitter->start(talvo::learntFrame(this, talvo::frameOf(mainForm)));
+}
+
+// Shown again without a place of its own the window would go wherever the window manager puts new windows.
+// The place goes to the native window itself: the widget skips a place it believes the window has already
+// (seen: the window came back at the window manager's place), the native window takes it.
+void TSupporterForm::returnToPlace()
+{
+    if (!m_place)
+        return;
+    if (QWindow *handle = windowHandle())
+        handle->setGeometry(QRect(*m_place, size()));
+    else
+        setGeometry(QRect(*m_place, size()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
@@ -8,11 +9,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
 // A window of the supporter: a top-level form owned by the main window (it minimizes and comes back with it),
-// kept above other windows, hidden (never destroyed) when closed. It has a default button (Enter) and a
-// cancel button (Escape), as dialog forms do.
+// kept above other windows, hidden (never destroyed) when closed, and shown again where it was. It has a
+// default button (Enter) and a cancel button (Escape), as dialog forms do.
 class TSupporterForm : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TSupporterForm)
@@ -43,14 +46,18 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void centreOnMainForm();
+    void returnToPlace();
 
     QPointer<QPushButton> m_defaultButton;
     QPointer<QPushButton> m_cancelButton;
     bool m_centreOnMainForm = false;
     bool m_shownBefore = false;
+    // Where the window was when it was last hidden: its client area's top-left.
+    std::optional<QPoint> m_place;
 };
 
 // What the supporter's windows are built from.
