@@ -288,4 +288,74 @@ bool FrameFitter::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// Waits for the window's first normal state on screen, then hands the window to a FrameFitter.
+class NormalStateWatch : public QObject {
+    Q_DISABLE_COPY_MOVE(NormalStateWatch)
+
+public:
+    NormalStateWatch(QWidget *window, const OuterRules &rules, const QMargins &guess)
+        : QObject(window), m_window(window), m_rules(rules), m_guess(guess)
+    {
+        window->installEventFilter(this);
+    }
+    ~NormalStateWatch() override = default;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || !m_window->isVisible())
+            return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::Show:
+            // Shown in its normal state from the start: fitted like any other window.
+            if (m_window->windowState() == Qt::WindowNoState)
+                fit(learntFrame(m_window, m_guess));
+            break;
+        case QEvent::WindowStateChange:
+            m_restored = m_window->windowState() == Qt::WindowNoState;
+            m_leftFrame = frameOf(m_window);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize: {
+            // The state change, and the move after it, can still carry the frame of the state the window left
+            // (seen: a maximized window's thinner frame). The frame is the normal state's once it differs
+            // from that one, or at the latest with the resize to the normal size.
+            const QMargins frame = frameOf(m_window);
+            if (m_restored && m_window->windowState() == Qt::WindowNoState && !frame.isNull() &&
+                (frame != m_leftFrame || event->type() == QEvent::Resize))
+                fit(frame);
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit(const QMargins &frame)
+    {
+        m_window->removeEventFilter(this);
+        auto *fitter = new FrameFitter(m_window, m_rules);
+        fitter->start(frame);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    OuterRules m_rules;
+    QMargins m_guess;
+    bool m_restored = false;
+    QMargins m_leftFrame;
+};
+
+} // namespace
+
+void fitNormalState(QWidget *window, const OuterRules &rules, const QMargins &guess)
+{
+    applyOuterRules(window, rules, guess, placingOf(window));
+    new NormalStateWatch(window, rules, guess);
+}
+
 } // namespace talvo

@@ -121,6 +121,12 @@ private:
     int m_placeCorrections = 0;
 };
 
+// Gives a window its outer rules for its normal state, which it may reach only after its first showing: a
+// window that starts maximized comes back to them when the user restores it. Applies them at once with
+// `guess` standing in for the frame (call before the window is shown), and again through a FrameFitter, with
+// the window manager's frame, the first time the window is on screen in its normal state.
+void fitNormalState(QWidget *window, const OuterRules &rules, const QMargins &guess);
+
 // Tells when the window manager changes the frame around one of the program's windows, which reaches the
 // toolkit without an event of its own. Under X the frame is the window's _NET_FRAME_EXTENTS property; on
 // other platforms nothing is told. The signal comes from the event loop, after the toolkit has taken note

@@ -9,6 +9,7 @@
 #include "supporterhost.h"
 #include "threejumper.h"
 #include "ui_template.h"
+#include "windowframe.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -157,10 +158,13 @@ void TMainForm::setupPage()
     RelayPanel = ui.RelayPanel;
     CustomHighRadio = ui.CustomHighRadio;
     bindComponents();
-    // A form stores no place and no window state for its window: the designed outer place, and maximized.
-    // Qt knows the frame only once the window is shown, so the designed outer size (the form's size) goes to
-    // the window itself and the window manager's frame comes on top of it.
-    move(307, 83);
+    // A form stores no place and no window state for its window: the designed outer bounds (the form's size
+    // is the outer size), and maximized. The bounds are what the window is restored to; the window manager's
+    // frame is known only once the window shows in its normal state.
+    talvo::OuterRules bounds;
+    bounds.outer = size();
+    bounds.at = QPoint(307, 83);
+    talvo::fitNormalState(this, bounds, talvo::learntFrame(this));
     setWindowState(Qt::WindowMaximized);
 }
 

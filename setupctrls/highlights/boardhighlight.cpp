@@ -8,6 +8,7 @@
 #include "mainform.h"
 #include "menuentries.h"
 #include "messagebox.h"
+#include "ownedwindows.h"
 #include "popupform.h"
 #include "radiopanel.h"
 #include "ringblend.h"
@@ -347,6 +348,8 @@ void TBoardHighlight::ShowPopup()
     // in a designer none opens: the panel stays in the form, and the form is saved with it.
     if (talvo::inDesignMode(this))
         return;
+    // The popup belongs to this window: shown while the window is minimized, it would stay minimized with it.
+    talvo::bringBackFromMinimized(window());
     if (m_popup) {
         if (m_popup->isHidden())
             m_pinned = false;

@@ -2,11 +2,14 @@
 
 #include "anchors.h"
 #include "mainform.h"
+#include "ownedwindows.h"
 #include "windowframe.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 namespace supporterforms {
 
@@ -41,7 +44,9 @@ void makeFirstInTabOrder(QPushButton *button, QWidget *next)
 
 } // namespace supporterforms
 
-TSupporterForm::TSupporterForm(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {}
+TSupporterForm::TSupporterForm(QWidget *owner)
+    : QWidget(owner, talvo::ownedWindowFlags | Qt::WindowStaysOnTopHint)
+{}
 
 TSupporterForm::~TSupporterForm() = default;
 
@@ -56,9 +61,10 @@ void TSupporterForm::setDefaultButton(QPushButton *button)
 
 void TSupporterForm::showInFront()
 {
-    // Clearing only the minimized flag restores the window as it was before, maximized or in its place.
-    if (windowState() & Qt::WindowMinimized)
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+    // Shown while its owner is minimized, the window would stay minimized with it.
+    if (QWidget *owner = parentWidget())
+        talvo::bringBackFromMinimized(owner->window());
+    talvo::bringBackFromMinimized(this);
     show();
     raise();
     activateWindow();
@@ -114,15 +120,36 @@ void TSupporterForm::keyPressEvent(QKeyEvent *event)
 void TSupporterForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shownBefore || event->spontaneous())
+    if (event->spontaneous())
         return;
+    if (m_shownBefore) {
+        returnToPlace();
+        return;
+    }
     m_shownBefore = true;
-    QWidget *mainForm = talvo::mainForm();
-    if (!m_centreOnMainForm || !mainForm || mainForm == this)
+    if (m_centreOnMainForm)
+        centreOnMainForm();
+}
+
+void TSupporterForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A window hidden by the window manager (minimized with its owner) stays where it is anyway.
+    if (event->spontaneous())
         return;
-    // Never with the title bar off the top or left of the screen. The main window's frame (same kind of
-    // window, same decorations) is ours: placed with it at once, the window is where it belongs as soon as it
-    // appears.
+    if (talvo::frameOf(this).isNull())
+        return;
+    m_place = geometry().topLeft();
+}
+
+void TSupporterForm::centreOnMainForm()
+{
+    QWidget *mainForm = talvo::mainForm();
+    if (!mainForm || mainForm == this)
+        return;
+    // Never with the title bar off the top or left of the screen. Centred by its own outer size: the main
+    // window's frame is only a first guess (a maximized main window has a thinner one); the fitter places the
+    // window again once the window manager has framed it.
     talvo::OuterRules rules;
     rules.client = size();
     rules.centreOn = mainForm->frameGeometry();
@@ -130,5 +157,19 @@ void TSupporterForm::showEvent(QShowEvent *event)
         rules.screenRule = talvo::ScreenRule::KeepTopLeftInside;
         rules.screen = screen->availableGeometry();
     }
-    talvo::applyOuterRules(this, rules, talvo::frameOf(mainForm), talvo::placingOf(this));
+    auto *fitter = new talvo::FrameFitter(this, rules);
+    fitter->start(talvo::learntFrame(this, talvo::frameOf(mainForm)));
+}
+
+// Shown again without a place of its own the window would go wherever the window manager puts new windows.
+// The place goes to the native window itself: the widget skips a place it believes the window has already
+// (seen: the window came back at the window manager's place), the native window takes it.
+void TSupporterForm::returnToPlace()
+{
+    if (!m_place)
+        return;
+    if (QWindow *handle = windowHandle())
+        handle->setGeometry(QRect(*m_place, size()));
+    else
+        setGeometry(QRect(*m_place, size()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
@@ -8,11 +9,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
-// A window of the supporter: a top-level form owned by the main window, kept above other windows, hidden
-// (never destroyed) when closed. It has a default button (Enter) and a cancel button (Escape), as dialog
-// forms do.
+// A window of the supporter: a top-level form owned by the main window (it minimizes and comes back with it),
+// kept above other windows, hidden (never destroyed) when closed, and shown again where it was. It has a
+// default button (Enter) and a cancel button (Escape), as dialog forms do.
 class TSupporterForm : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TSupporterForm)
@@ -31,7 +34,8 @@ public:
     void setCentreOnMainFormAtFirstShow(bool value) { m_centreOnMainForm = value; }
 
     // Makes the window visible in the user's sense: shown, brought back from minimized with its place and
-    // size, raised above the other windows and activated. A window left minimized stays "visible" to Qt.
+    // size, raised above the other windows and activated. A window left minimized stays "visible" to Qt. A
+    // minimized owner comes back first.
     void showInFront();
 
     // Sets the client size and places the anchored children for it, also while the window is hidden.
@@ -42,12 +46,18 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void centreOnMainForm();
+    void returnToPlace();
+
     QPointer<QPushButton> m_defaultButton;
     QPointer<QPushButton> m_cancelButton;
     bool m_centreOnMainForm = false;
     bool m_shownBefore = false;
+    // Where the window was when it was last hidden: its client area's top-left.
+    std::optional<QPoint> m_place;
 };
 
 // What the supporter's windows are built from.

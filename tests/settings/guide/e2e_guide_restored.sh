@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# The guide with its main window restored from maximized and moved: a popup opens at its panel's place on
-# the main window's client area wherever the window stands, the jumper's over the board beside its ring and
-# the left header's left of the board image inside the window, not at the screen's edge.
+# The guide with its main window restored from maximized and moved. The help window opens centred over the
+# maximized main window, to the pixel; restored, the main window has its designed outer bounds; a popup opens
+# at its panel's place on the main window's client area wherever the window stands, the jumper's over the
+# board beside its ring and the left header's left of the board image inside the window, not at the screen's
+# edge.
 source "$TALVO_E2E_LIB"
 source "$(dirname "$0")/guide.sh"
 guide_start 1280x1024
 
 help=$(e2e_wait_window "$GUIDE_HELP" 40) || e2e_fail "the help window did not show by itself"
+# Centred by its own outer size; the maximized main window's frame is thinner than the help window's.
+read -r mx my mw mh < <(guide_outer "$GUIDE_MAIN")
+help_centred() {
+    guide_framed "$help" || return 1
+    read -r hx hy hw hh < <(guide_outer "$help")
+    [ "$hx $hy" = "$((mx + (mw - hw) / 2)) $((my + (mh - hh) / 2))" ]
+}
+e2e_until 20 help_centred ||
+    e2e_fail "help window at $hx,$hy ${hw}x$hh, not centred over the main window at $mx,$my ${mw}x$mh"
+e2e_log "help window at $hx,$hy ${hw}x$hh over the main window at $mx,$my ${mw}x$mh"
 wmctrl -i -c "$help"
 e2e_wait_no_window "$GUIDE_HELP" 20 || e2e_fail "the help window did not close"
 
 wmctrl -i -r "$GUIDE_MAIN" -b remove,maximized_vert,maximized_horz
 e2e_until 20 sh -c "! xprop -id $GUIDE_MAIN _NET_WM_STATE | grep -q MAXIMIZED" ||
     e2e_fail "the main window stayed maximized"
+# The designed bounds are the outer rectangle: left 307, top 83, 873 x 712 with the frame.
+designed_bounds() { [ "$(guide_outer "$GUIDE_MAIN")" = "307 83 873 712" ]; }
+e2e_until 20 designed_bounds || e2e_fail "restored main window at $(guide_outer "$GUIDE_MAIN"), not 307 83 873 712"
 moved() {
     local x y
     read -r x y _ _ < <(e2e_geometry "$GUIDE_MAIN")

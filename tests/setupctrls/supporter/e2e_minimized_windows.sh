@@ -2,6 +2,9 @@
 # The supporter's windows have a minimize button. Once minimized, the command that shows a window brings it
 # back: restored at the place and size it had, raised and active. The help and support windows through the
 # guide's Help menu, the installed-cards window through its File menu entry on a page with cards.
+# The main window owns them: they minimize and come back with it, and Start pressed while it is minimized
+# brings it back with the first popup on it. A window hidden and shown again comes back where the user left
+# it, at the size the user gave it, however it was hidden.
 source "$TALVO_E2E_LIB"
 e2e_start_display 1920x1080
 
@@ -67,6 +70,63 @@ minimize_and_bring_back help "$help" "$guide" "$main" alt+h o
 menu_command "$guide" "$main" alt+h t
 tech=$(e2e_wait_window '^Technical Support$' 10) || e2e_fail "the support window did not show"
 minimize_and_bring_back support "$tech" "$guide" "$main" alt+h t
+
+# The support window, moved and resized, then hidden each way and shown again by the menu command.
+support_place() {
+    local x y
+    read -r x y _ _ < <(e2e_geometry "$tech")
+    [ "$x $y" = "$1 $2" ]
+}
+for way in Escape Close alt+F4; do
+    case $way in
+    Escape) x=600 y=500 ;;
+    Close) x=700 y=300 ;;
+    alt+F4) x=100 y=600 ;;
+    esac
+    xdotool windowsize --sync "$tech" 420 $((y / 2)) 2>/dev/null || true
+    xdotool windowmove --sync "$tech" "$x" "$y" 2>/dev/null || true
+    e2e_until 10 support_place "$x" "$y" || e2e_fail "the support window did not move to $x,$y"
+    e2e_until 10 still "$tech" || e2e_fail "the support window did not settle at $x,$y"
+    placed=$(e2e_geometry "$tech")
+    xdotool windowactivate --sync "$tech" 2>/dev/null || true
+    e2e_until 10 active "$tech" || e2e_fail "the support window is not active"
+    if [ "$way" = Close ]; then
+        read -r cx cy cw ch < <(e2e_geometry "$tech")
+        e2e_click $((cx + cw / 2)) $((cy + ch - 12))
+    else
+        e2e_key "$way"
+    fi
+    e2e_wait_no_window '^Technical Support$' 10 || e2e_fail "$way did not hide the support window"
+    menu_command "$guide" "$main" alt+h t
+    # Alt+F4 takes the native window with it: the window shown again has a new id.
+    tech=$(e2e_wait_window '^Technical Support$' 10) || e2e_fail "the support window did not show again"
+    e2e_until 10 at_geometry "$tech" "$placed"
+    e2e_log "support window hidden by $way at $placed, shown again at $(e2e_geometry "$tech")"
+    at_geometry "$tech" "$placed" || e2e_fail "hidden by $way at $placed, shown again at $(e2e_geometry "$tech")"
+done
+
+# Minimizing the main window takes the help and support windows with it; it brings them back.
+menu_command "$guide" "$main" alt+h o
+e2e_until 10 viewable "$help" || e2e_fail "the help window did not show"
+for id in "$help" "$tech"; do e2e_until 20 still "$id" || e2e_fail "window $id did not settle"; done
+xdotool windowminimize --sync "$main" 2>/dev/null || true
+e2e_until 10 minimized "$main" || e2e_fail "the main window did not minimize"
+e2e_until 10 minimized "$help" || e2e_fail "the help window stayed on screen without the main window"
+e2e_until 10 minimized "$tech" || e2e_fail "the support window stayed on screen without the main window"
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+e2e_until 10 viewable "$main" || e2e_fail "the main window stayed minimized"
+e2e_until 10 viewable "$help" || e2e_fail "the help window did not come back with the main window"
+e2e_until 10 viewable "$tech" || e2e_fail "the support window did not come back with the main window"
+
+# Start while the main window is minimized (Enter sent to the help window itself): the main window comes back
+# first, so that the popup Start opens is on screen with it.
+xdotool windowminimize --sync "$main" 2>/dev/null || true
+e2e_until 10 minimized "$main" || e2e_fail "the main window did not minimize"
+e2e_until 10 minimized "$help" || e2e_fail "the help window stayed on screen without the main window"
+xdotool key --window "$help" Return
+e2e_until 10 viewable "$main" || e2e_fail "Start left the main window minimized"
+e2e_wait_window '^TTL/LVTTL Configuration$' 10 >/dev/null || e2e_fail "Start opened no popup on screen"
+e2e_screenshot "$E2E_ARTIFACTS/start-while-minimized.png"
 
 # The guide ends before the page with cards starts: both have a help window of the same title.
 kill "$guide"

@@ -10,6 +10,8 @@ log=$E2E_ARTIFACTS/supporterdemo.log
 
 main=$(e2e_wait_window '^Supporter demo$') || e2e_fail "the main window did not appear"
 help=$(e2e_wait_window '^Instructions for Settings utility$') || e2e_fail "the help window did not show by itself"
+# It is placed again once the window manager has framed it.
+e2e_wait_settled "$help" || e2e_fail "the help window did not settle"
 
 # Scaled for a 1920 x 1080 screen.
 read -r hx hy hw hh < <(e2e_geometry "$help")

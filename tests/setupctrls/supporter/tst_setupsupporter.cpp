@@ -574,6 +574,50 @@ private Q_SLOTS:
         QCOMPARE(main.window->findChildren<TTechForm *>().size(), 1); // hidden, never destroyed
     }
 
+    void showingBringsTheMinimizedMainWindowBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("help command") << QStringLiteral("help");
+        QTest::newRow("help by itself") << QStringLiteral("help timer");
+        QTest::newRow("support command") << QStringLiteral("support");
+        QTest::newRow("cards entry") << QStringLiteral("cards");
+    }
+
+    // The supporter's windows minimize with the main window; a window shown while it is minimized brings it
+    // back first, as it was (here maximized), or the window would stay minimized with it.
+    void showingBringsTheMinimizedMainWindowBack()
+    {
+        QFETCH(QString, window);
+        qputenv("ORVWDM_SIM_CARDS", "1");
+        MainWindow main = makeMainWindow();
+        main.window->setWindowState(Qt::WindowMaximized);
+        main.window->show();
+        TSetupSupporter supporter(main.window.get());
+        supporter.setCardNameA(QStringLiteral("TALVO-24"));
+        supporter.OnGetCardString = [](QObject *, std::int32_t) {
+            return QStringLiteral("card");
+        };
+        supporter.BuildWindows();
+        const QMap<QString, TSupporterForm *> forms{{QStringLiteral("help"), supporter.HelpForm()},
+                                                    {QStringLiteral("help timer"), supporter.HelpForm()},
+                                                    {QStringLiteral("support"), supporter.TechForm()},
+                                                    {QStringLiteral("cards"), supporter.PCIForm()}};
+        TSupporterForm *form = forms.value(window);
+        for (TSupporterForm *owned : forms)
+            QCOMPARE(owned->parentWidget(), main.window.get());
+        if (window != QStringLiteral("help timer"))
+            QTRY_VERIFY(supporter.HelpForm()->isVisible());
+        form->hide();
+        main.window->setWindowState(main.window->windowState() | Qt::WindowMinimized);
+
+        if (window == QStringLiteral("cards"))
+            supporter.ShowCardsWindow(nullptr);
+        else if (window != QStringLiteral("help timer"))
+            form->showInFront();
+        QTRY_VERIFY(form->isVisible());
+        QCOMPARE(main.window->windowState(), Qt::WindowMaximized);
+    }
+
     // The ticks reach a receiver while it lives and stop reaching it when it dies.
     void timerTicksFollowTheirReceiversLifetime()
     {
