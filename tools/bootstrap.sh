@@ -32,9 +32,9 @@ done
 # Before anything is written or apt is asked: a normal user would only meet apt's lock file.
 if [ ${#missing[@]} -gt 0 ] && [ "$EUID" -ne 0 ]; then
     cat >&2 <<EOF
-${#missing[@]} of the ${#packages[@]} Debian packages that the build and the tests need are missing, and installing
-them needs root. Missing: ${missing[*]}
-Run this as root (after "su -", for example), then run the same command again:
+Installing needs root, and the build and the tests need ${#missing[@]} Debian packages that are not installed:
+${missing[*]}
+To install them, run this as root (after "su -", for example), then run the same command again:
 
 apt-get update && apt-get install -y --no-install-recommends ${missing[*]}
 EOF
@@ -61,7 +61,7 @@ failed() {
 # percentage: on a terminal one figure that counts up in place; elsewhere (CI's log, a pipe) every tenth,
 # appended to the same line, so that a log gets one line per phase however long the phase is.
 progress() {
-    local title current= shown=0 pct
+    local title current='' shown=0 pct
     while IFS=$'\t' read -r title pct; do
         if [ "$title" != "$current" ]; then
             [ -z "$current" ] || echo
@@ -85,8 +85,7 @@ progress() {
 if [ ${#missing[@]} -gt 0 ]; then
     # In the C locale, whose words the figures below are read from; never asking, there may be no one to ask.
     apt_get() { LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$@" </dev/null; }
-    echo "Installing ${#missing[@]} of the ${#packages[@]} Debian packages that the build and the tests need:" \
-        "${missing[*]}"
+    echo "Installing ${#missing[@]} Debian packages that the build and the tests need: ${missing[*]}"
     echo "Reading Debian's package lists (apt-get update)"
     apt_get update >>"$log" 2>&1 || failed "apt-get update"
     # What apt will fetch and unpack, from the same choice the install makes; --print-uris installs nothing.

@@ -70,7 +70,7 @@ run missing 0 0
 [ "$status" -ne 0 ] || fail "exit status 0"
 [ -z "$calls" ] || fail "apt or cmake was called: $calls"
 [ ! -e "$tree/build" ] || fail "build/ was made"
-grep -q "needs root" <<<"$err" || fail "does not say that installing needs root: $err"
+grep -q "^Installing needs root" <<<"$err" || fail "does not say that installing needs root: $err"
 grep -qx "apt-get update && apt-get install -y --no-install-recommends cmake g++ make .* python3-pyatspi" \
     <<<"$err" || fail "no command that installs the missing packages: $err"
 
