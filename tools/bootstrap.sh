@@ -97,8 +97,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "With what they need, that is ${count:-?} new packages: ${download:-?} to download," \
         "${disk:-?} on disk"
     # apt's status lines (on fd 3) give the progress of the download and of dpkg; everything else goes to
-    # the log.
-    apt_get install -y --no-install-recommends -o APT::Status-Fd=3 "${missing[@]}" 3>&1 >>"$log" 2>&1 |
+    # the log. apt's last status stops short of 100 %, so the end is added once apt has succeeded.
+    {
+        apt_get install -y --no-install-recommends -o APT::Status-Fd=3 "${missing[@]}" 3>&1 >>"$log" 2>&1 &&
+            echo "pmstatus:apt:100.0:Done"
+    } |
         sed -un -e 's/^dlstatus:[^:]*:\([0-9][0-9]*\).*/Downloading\t\1/p' \
             -e 's/^pmstatus:.*:\([0-9][0-9]*\)\.[0-9]*:.*/Unpacking and setting up\t\1/p' |
         progress || failed "Installing the packages"
