@@ -85,7 +85,9 @@ progress() {
 if [ ${#missing[@]} -gt 0 ]; then
     # In the C locale, whose words the figures below are read from; never asking, there may be no one to ask.
     apt_get() { LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$@" </dev/null; }
-    echo "Installing ${#missing[@]} Debian packages that the build and the tests need: ${missing[*]}"
+    # "1 packages" reads as a slip.
+    plural() { [ "$1" = 1 ] && echo "$1 $2" || echo "$1 $2s"; }
+    echo "Installing $(plural ${#missing[@]} "Debian package") that the build and the tests need: ${missing[*]}"
     echo "Reading Debian's package lists (apt-get update)"
     apt_get update >>"$log" 2>&1 || failed "apt-get update"
     # What apt will fetch and unpack, from the same choice the install makes; --print-uris installs nothing.
@@ -94,7 +96,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     count=$(sed -n 's/.* \([0-9]*\) newly installed.*/\1/p' <<<"$plan")
     download=$(sed -n 's/^Need to get \(.*\) of archives.*/\1/p' <<<"$plan")
     disk=$(sed -n 's/^After this operation, \(.*\) of additional.*/\1/p' <<<"$plan")
-    echo "With what they need, that is ${count:-?} new packages: ${download:-?} to download," \
+    echo "With what they need, that is $(plural "${count:-?}" "new package"): ${download:-?} to download," \
         "${disk:-?} on disk"
     # apt's status lines (on fd 3) give the progress of the download and of dpkg; everything else goes to
     # the log. apt's last status stops short of 100 %, so the end is added once apt has succeeded.
