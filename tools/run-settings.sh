@@ -8,6 +8,7 @@ bash tools/bootstrap.sh
 
 program=${1:-Settings}
 if [ -n "${DISPLAY:-}" ]; then
+    echo "Starting $program on $DISPLAY"
     exec "build/bin/$program"
 fi
 
@@ -25,6 +26,7 @@ cleanup() {
 trap cleanup EXIT
 
 source tools/xdisplay.sh
+echo "Starting $program under Xvfb ($screen) for a screenshot"
 started=0
 xdisplay_start "$screen" "$tmp" && started=1
 pids+=("${XDISPLAY_PIDS[@]}")

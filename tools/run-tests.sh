@@ -8,12 +8,13 @@
 #                build-asan/); any sanitizer finding fails the test it occurs in
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash tools/bootstrap.sh || exit 1
 
 preset=default
 build=build
 unit_exclude=e2e
 e2e_exclude='^$'
+# The sanitized build is made beside the default one, which is always made, as the plain run makes it.
+presets=(default)
 if [ "${1:-}" = "--sanitize" ]; then
     preset=asan
     build=build-asan
@@ -21,9 +22,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     # is never packaged) and Designer opening the page (Designer cannot load a sanitized plugin).
     unit_exclude='e2e|unsanitized'
     e2e_exclude=unsanitized
-    cmake --preset asan || exit 1
-    cmake --build --preset asan -j "$(nproc)" || exit 1
+    presets+=(asan)
 fi
+bash tools/bootstrap.sh "${presets[@]}" || exit 1
 
 status=0
 ctest --preset "$preset" -j "$(nproc)" -LE "$unit_exclude" || status=1
