@@ -1,6 +1,7 @@
 #include "pointeronwindow.h"
 
 #include "windowframe.h"
+#include "xconnection.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,11 +9,8 @@
 #include <QRect>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -22,20 +20,6 @@ struct FreeReply {
     void operator()(void *reply) const { std::free(reply); }
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
-xcb_atom_t frameExtentsAtom(xcb_connection_t *connection)
-{
-    // The program talks to one X server for its whole life.
-    static xcb_atom_t atom = XCB_ATOM_NONE;
-    if (atom == XCB_ATOM_NONE) {
-        static const char name[] = "_NET_FRAME_EXTENTS";
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
-        if (reply)
-            atom = reply->atom;
-    }
-    return atom;
-}
 
 constexpr uint16_t anyButtonMask =
     XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
@@ -52,19 +36,18 @@ namespace talvo {
 
 PointerOnWindow pointerOnWindow(const QWidget *window)
 {
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = xConnection();
     const auto id = static_cast<xcb_window_t>(window->internalWinId());
     if (!connection || !id)
         return toolkitView(window);
+    static const xcb_atom_t frameExtentsAtom = xAtom("_NET_FRAME_EXTENTS");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 
     // All four questions go out before the first answer is awaited: one round trip.
     const auto pointerCookie = xcb_query_pointer(connection, root);
     const auto placeCookie = xcb_translate_coordinates(connection, id, root, 0, 0);
     const auto geometryCookie = xcb_get_geometry(connection, id);
-    const auto extentsCookie =
-        xcb_get_property(connection, 0, id, frameExtentsAtom(connection), XCB_ATOM_CARDINAL, 0, 4);
+    const auto extentsCookie = xcb_get_property(connection, 0, id, frameExtentsAtom, XCB_ATOM_CARDINAL, 0, 4);
     const Reply<xcb_query_pointer_reply_t> pointer(
         xcb_query_pointer_reply(connection, pointerCookie, nullptr));
     const Reply<xcb_translate_coordinates_reply_t> place(

@@ -1,6 +1,7 @@
 #include "windowframe.h"
 
 #include "anchors.h"
+#include "xconnection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QEvent>
@@ -10,11 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace talvo {
 
@@ -71,23 +68,6 @@ public:
     XListener(const XListener &) = delete;
     XListener &operator=(const XListener &) = delete;
 
-    // The atom's number on the toolkit's connection, or none when there is no X connection.
-    static std::optional<xcb_atom_t> frameExtentsAtom()
-    {
-        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-        if (!connection)
-            return std::nullopt;
-        static constexpr char name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-        if (!reply)
-            return std::nullopt;
-        const xcb_atom_t atom = reply->atom;
-        std::free(reply);
-        return atom;
-    }
-
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
         if (eventType != "xcb_generic_event_t")
@@ -123,8 +103,8 @@ FrameChanges::FrameChanges(QObject *parent) : QObject(parent)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    if (const std::optional<xcb_atom_t> atom = XListener::frameExtentsAtom())
-        m_x = std::make_unique<XListener>(this, *atom);
+    if (const xcb_atom_t atom = xAtom("_NET_FRAME_EXTENTS"); atom != XCB_ATOM_NONE)
+        m_x = std::make_unique<XListener>(this, atom);
 }
 
 FrameChanges::~FrameChanges() = default;
