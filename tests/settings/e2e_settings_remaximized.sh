@@ -65,11 +65,16 @@ first=$PHOTO
 e2e_log "maximized: outer ${OUTER_W}x$OUTER_H, client at $CX,$CY, menu bar $MENU_H high, photograph at $first"
 ((MENU_H > 0 && MENU_H < 60)) || e2e_fail "a menu bar $MENU_H pixels high"
 
-# Restored and maximized again at once, as a user's two quick clicks on the maximize button do: openbox gives
-# the client area its new size before it announces the new frame, and whether the program paints in between
-# depends on timing; a few rounds make it likely.
+# Restored, then maximized again, as a user's two clicks on the maximize button do: openbox gives the client
+# area its new size before it announces the new frame, and whether the program paints in between depends on
+# timing; a few rounds make it likely. Each restore is let settle first: a maximize sent within the same
+# few milliseconds can cross the restored window's own fitting to its designed bounds, a race of its own.
 for round in 1 2 3 4; do
     wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
+    e2e_until 20 sh -c "! xprop -id $win _NET_WM_STATE | grep -q MAXIMIZED" ||
+        e2e_fail "round $round: the window stayed maximized"
+    within 30 centred ||
+        e2e_fail "round $round, restored: the photograph is at '$PHOTO', not at $EXPECTED (outer ${OUTER_W}x$OUTER_H)"
     wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
     e2e_until 20 maximized || e2e_fail "round $round: the window did not maximize again"
     within 30 centred ||
