@@ -39,7 +39,7 @@ QIcon controlIcon(const QString &className)
         p.setBrush(QColor(255, 255, 0));
         for (int x : {4, 10, 16})
             p.drawEllipse(x, 9, 3, 3);
-    } else if (className == QLatin1String("TSetupSupporterHost")) {
+    } else if (className == QLatin1String("TSetupSupporter")) {
         p.setPen(Qt::black);
         p.setBrush(QColor(255, 255, 225));
         p.drawRect(2, 2, 18, 18);

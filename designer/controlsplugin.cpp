@@ -5,7 +5,7 @@
 #include "controlicons.h"
 #include "designmode.h"
 #include "radiopanel.h"
-#include "supporterhost.h"
+#include "setupsupporter.h"
 #include "threejumper.h"
 
 #include <QTimer>
@@ -56,12 +56,12 @@ QList<ControlDescription> descriptions()
          QStringLiteral("Three-pin jumper: a clickable jumper drawing"),
          QStringLiteral("A three-pin header whose jumper block moves to its next place on every click."),
          false, 43, 18, &create<TThreeJumper>},
-        {QStringLiteral("TSetupSupporterHost"), QStringLiteral("supporterhost.h"),
+        {QStringLiteral("TSetupSupporter"), QStringLiteral("setupsupporter.h"),
          QStringLiteral("Setup supporter (TSetupSupporter): the guide's help and support windows"),
          QStringLiteral(
-             "A placeholder for the non-visual setup supporter, carrying its settings. At run time it is "
-             "invisible and the supporter builds the title, the help and the support windows."),
-         false, 120, 40, &create<TSetupSupporterHost>},
+             "The non-visual setup supporter with its settings, shown here by its name. At run time it is "
+             "invisible and builds the title, the help and the support windows."),
+         false, 120, 40, &create<TSetupSupporter>},
     };
 }
 

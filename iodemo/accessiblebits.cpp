@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QCoreApplication>
 
+namespace iodemo {
+
 namespace {
 
 constexpr int kLinesPerPort = 8;
@@ -83,3 +85,5 @@ QStringList AccessibleBit::keyBindingsForAction(const QString &actionName) const
         return {QStringLiteral("Space")};
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
+
+} // namespace iodemo

@@ -4,6 +4,8 @@
 
 class TBitImage;
 
+namespace iodemo {
+
 // What a screen reader sees of a bit picture: a check box named after its line ("Port A bit 3",
 // "Port B bit 0", "Relay 5"), checked while the line reads 1, with a "toggle" action that drives the line to
 // the other level as a click does.
@@ -28,3 +30,5 @@ QString lineName(int line);
 
 // Tells assistive technology that the bit's checked state changed; nothing when none listens.
 void reportBitChecked(TBitImage *bit);
+
+} // namespace iodemo

@@ -26,7 +26,7 @@ void TBitImage::showLevel(int level, const QImage &picture)
     const bool wasOne = m_level == 1;
     m_level = level;
     if (wasOne != (level == 1))
-        reportBitChecked(this);
+        iodemo::reportBitChecked(this);
 }
 
 void TBitImage::click()

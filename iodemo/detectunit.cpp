@@ -34,7 +34,8 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 TDetectForm::TDetectForm(QWidget *owner) : QDialog(owner)
 {
-    setUpForm(this, QStringLiteral("DetectForm"), QStringLiteral("Device Selection"), QSize(265, 196));
+    iodemo::setUpForm(this, QStringLiteral("DetectForm"), QStringLiteral("Device Selection"),
+                      QSize(265, 196));
     setSizeGripEnabled(false);
 
     // Docked as designed: the memo along the bottom, the button panel along the right of the area above it,

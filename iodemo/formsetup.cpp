@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace iodemo {
+
 void fitOuterSizeCentred(QWidget *window, QSize outerSize)
 {
     talvo::OuterRules rules;
@@ -28,3 +30,5 @@ void setUpForm(QWidget *form, const QString &name, const QString &caption, QSize
     form->setAutoFillBackground(true);
     fitOuterSizeCentred(form, outerSize);
 }
+
+} // namespace iodemo

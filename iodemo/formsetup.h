@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace iodemo {
+
 // The frame the forms were designed with (a sizeable frame with a caption): outer size minus client size.
 inline constexpr QSize kDesignedFrame(8, 34);
 
@@ -15,3 +17,5 @@ void fitOuterSizeCentred(QWidget *window, QSize outerSize);
 // What both forms of the sample share: name, caption, the system button-face colour and the designed outer
 // size, centred on the screen. Their font is the application's default font.
 void setUpForm(QWidget *form, const QString &name, const QString &caption, QSize outerSize);
+
+} // namespace iodemo

@@ -54,6 +54,8 @@ bool plusPixel(double u, double v)
 
 } // namespace
 
+namespace iodemo {
+
 std::array<QImage, 2> drawLevelPictures(qreal ratio)
 {
     const QSize pixels = talvo::devicePixelSize(QSize(24, 24), ratio);
@@ -77,3 +79,5 @@ std::array<QImage, 2> drawLevelPictures(qreal ratio)
     }
     return pictures;
 }
+
+} // namespace iodemo

@@ -72,7 +72,7 @@ QToolButton *makeToggleButton(QWidget *parent, const char *name, const QString &
 
 TMainForm::TMainForm() : QWidget(nullptr)
 {
-    setUpForm(this, QStringLiteral("MainForm"), QStringLiteral("TALVO-24 Sample"), QSize(625, 188));
+    iodemo::setUpForm(this, QStringLiteral("MainForm"), QStringLiteral("TALVO-24 Sample"), QSize(625, 188));
     talvo::registerMainForm(this);
     QWidget *client = talvo::clientArea(this);
 
@@ -127,7 +127,7 @@ TMainForm::TMainForm() : QWidget(nullptr)
     LevelImages = new TImageList(this, QSize(24, 24));
     LevelImages->setObjectName(QStringLiteral("LevelImages"));
     // Drawn for the densest screen the program can be shown on, so that the bits stay crisp there.
-    for (const QImage &picture : drawLevelPictures(qApp->devicePixelRatio()))
+    for (const QImage &picture : iodemo::drawLevelPictures(qApp->devicePixelRatio()))
         LevelImages->add(picture);
 
     ReadTime = new TTimer(this);

@@ -8,9 +8,10 @@ class QWidget;
 
 namespace talvo {
 
-// Anchors as the forms of this system know them: a side that is anchored keeps its distance to the same
-// side of the parent's client area. With both left and right anchored the control stretches; with neither,
-// its centre keeps its proportional place across the parent's width. Likewise top and bottom.
+// Anchors of a child widget to the sides of its parent, kept by this module rather than by a layout: a side
+// that is anchored keeps its distance to the same side of the parent's client area. With both left and
+// right anchored the child stretches; with neither, its centre keeps its proportional place across the
+// parent's width (integer arithmetic, truncating). Likewise top and bottom.
 enum class Anchor : unsigned char { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 Q_DECLARE_FLAGS(Anchors, Anchor)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Anchors)

@@ -85,7 +85,7 @@ void Application::onAboutToBlock()
     try {
         fireEvent(OnIdle, static_cast<QObject *>(this), done);
     } catch (...) {
-        showException(std::current_exception());
+        talvo::showErrorBox(std::current_exception());
     }
     m_inIdle = false;
     // A handler that leaves done false wants to be called again without waiting for a message.
@@ -100,37 +100,9 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        showException(std::current_exception());
+        talvo::showErrorBox(std::current_exception());
         return false;
     }
-}
-
-void Application::showException(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        showException(e);
-    } catch (...) {
-        reportError(QStringLiteral("Unknown error."));
-    }
-}
-
-void Application::showException(const std::exception &error)
-{
-    QString text = QString::fromUtf8(error.what()).trimmed();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    reportError(text);
-}
-
-void Application::reportError(const QString &text)
-{
-    ++m_reportedErrors;
-    talvo::showMessage({.title = applicationDisplayName(),
-                        .text = text,
-                        .icon = QMessageBox::Critical,
-                        .defaultButton = QMessageBox::Ok});
 }
 
 void Application::terminate()

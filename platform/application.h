@@ -5,14 +5,12 @@
 #include <QApplication>
 #include <QFont>
 
-#include <exception>
-
 // The application object both programs run on. Besides Qt's event loop it offers the two things the
 // programs expect of their platform:
 //  - an idle slot, called each time the event queue has run empty (a handler may clear the slot from
 //    inside its own call);
 //  - the standard error report: an exception that escapes an event handler, a timer tick or an idle call
-//    is shown in a critical message box with its text, and the program goes on.
+//    is shown in the standard error box (talvo::showErrorBox), and the program goes on.
 class Application : public QApplication {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Application)
@@ -25,14 +23,6 @@ public:
 
     // The idle event. Assign or clear it at any time, also from inside the handler.
     TIdleEvent OnIdle;
-
-    // The standard error box for an exception caught at the event loop: a critical message box with the
-    // exception's text, through the replaceable message box (talvo::showMessage).
-    void showException(const std::exception_ptr &error);
-    void showException(const std::exception &error);
-
-    // How many exceptions the standard report has shown (for the curious and for tests).
-    int reportedErrors() const { return m_reportedErrors; }
 
     // Asks the event loop to end: at once when it runs, or as soon as it starts when asked before.
     void terminate();
@@ -52,10 +42,7 @@ public:
 
 private:
     void onAboutToBlock();
-    // The standard error box with this text; counts the report.
-    void reportError(const QString &text);
 
     bool m_inIdle = false;
     bool m_terminated = false;
-    int m_reportedErrors = 0;
 };

@@ -4,6 +4,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
+namespace talvo {
+
 MenuCheckStyle::MenuCheckStyle(QStyle *base) : QProxyStyle(base) {}
 
 MenuCheckStyle::~MenuCheckStyle() = default;
@@ -24,8 +26,6 @@ void MenuCheckStyle::drawControl(ControlElement element, const QStyleOption *opt
     }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
-
-namespace talvo {
 
 void installMenuCheckStyle()
 {

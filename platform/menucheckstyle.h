@@ -2,9 +2,11 @@
 
 #include <QProxyStyle>
 
-// Menus show a mark only beside a checked entry: an unchecked checkable entry looks like a plain one, as on
-// the system the guide was designed for, whatever style draws the rest. The entries stay checkable actions,
-// so their checked state is still there for the code and for assistive tools to read.
+namespace talvo {
+
+// Menus show a mark only beside a checked entry: an unchecked checkable entry is drawn as a plain one,
+// whatever style draws the rest (Fusion would draw an empty box beside it). The entries stay checkable
+// actions, so their checked state is still there for the code and for assistive tools to read.
 class MenuCheckStyle : public QProxyStyle {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MenuCheckStyle)
@@ -17,8 +19,6 @@ public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
 };
-
-namespace talvo {
 
 // Wraps the application's current style in a MenuCheckStyle (once: a wrapped style stays as it is).
 void installMenuCheckStyle();

@@ -53,8 +53,8 @@ enum class ScreenRule {
     KeepTopLeftInside, // only its title bar is kept from going off the top or left edge
 };
 
-// A window's outer-rectangle rules, stated on the outer size as the forms were designed; the frame turns
-// them into a client rectangle.
+// A window's rules, stated on its outer rectangle (frame included); outerRect() and applyOuterRules() turn
+// them into a client rectangle once the frame is known or guessed.
 struct OuterRules {
     // The client size the window asks for, or, when valid, the outer size it asks for instead.
     QSize client;

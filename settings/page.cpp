@@ -4,9 +4,9 @@
 
 #include "page.h"
 
-#include "application.h"
 #include "boardimage.h"
 #include "jpegdecoder.h"
+#include "messagebox.h"
 #include "picture.h"
 #include "template.h"
 
@@ -46,7 +46,7 @@ void buildPage(TMainForm &form, const QByteArray &photograph)
         try {
             picture.loadJpeg(photograph);
         } catch (const talvo::JpegError &error) {
-            Application::instance()->showException(error);
+            talvo::showErrorBox(error);
         }
         form.BoardImage1->setPicture(picture);
     }

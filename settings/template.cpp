@@ -6,7 +6,6 @@
 #include "densephotograph.h"
 #include "mainform.h"
 #include "setupsupporter.h"
-#include "supporterhost.h"
 #include "threejumper.h"
 #include "ui_template.h"
 #include "windowframe.h"
@@ -44,7 +43,7 @@ Handler handlerNamed(const QString &name)
 {
     const QString text =
         component->objectName() + QLatin1Char('.') + QLatin1String(property) + QStringLiteral(": ") + problem;
-    throw PageError(text.toStdString());
+    throw settings::PageError(text.toStdString());
 }
 
 // Binds `handler` to the click of one component, by the kind of component.
@@ -141,8 +140,8 @@ void TMainForm::setupPage()
     VJumper = ui.VJumper;
     Label13 = ui.Label13;
     Label14 = ui.Label14;
-    // The supporter's place on the form stays behind, invisible; the window owns the supporter itself.
-    SetSup = ui.SetSup->supporter();
+    // The supporter is a component of the window, not a control on its client area.
+    SetSup = ui.SetSup;
     SetSup->setParent(this);
     TTLRadio = ui.TTLRadio;
     LVTTLRadio = ui.LVTTLRadio;

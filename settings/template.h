@@ -15,11 +15,15 @@ class TRadioPanel;
 class TThreeJumper;
 class TSetupSupporter;
 
+namespace settings {
+
 // A page whose form names a handler or a component that does not exist.
 class PageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+} // namespace settings
 
 // The setup guide's main window. Its page is designed as a form (template.ui): setupPage creates every
 // component from it and binds the handlers; the window itself keeps nothing but the references to its
@@ -64,7 +68,8 @@ public:
     // Creates the page's components from the form, in the form's order and with its properties, then binds
     // the handlers and links the components that the form names: a component's "OnClick" property names the
     // handler of this window that its click runs, and references (a highlight's RadioPanel, the board image's
-    // First and Menu) name components of the page. Throws PageError for a name that does not resolve.
+    // First and Menu) name components of the page. Throws settings::PageError for a name that does not
+    // resolve.
     void setupPage();
     // The second half of setupPage, once every component exists: binds the handlers and links the
     // components that the components name.

@@ -193,12 +193,7 @@ void TBoardImage::loadPictureFile(bool report)
             // A picture that does not load costs the page its photograph, not the program its life.
             if (!report)
                 return;
-            if (Application *app = Application::instance())
-                app->showException(error);
-            else
-                talvo::showMessage({.title = QApplication::applicationDisplayName(),
-                                    .text = QString::fromUtf8(error.what()),
-                                    .icon = QMessageBox::Critical});
+            talvo::showErrorBox(error);
         }
     }
     setPicture(picture);

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QListWidget>
 
+namespace SetupCtrls {
+
 namespace {
 
 // Holds a button's replaceable click handler.
@@ -45,6 +47,10 @@ TNotifyEvent buttonClick(const QAbstractButton *button)
     const ButtonClickSlot *slot = ButtonClickSlot::of(button);
     return slot ? slot->handler : TNotifyEvent();
 }
+
+} // namespace SetupCtrls
+
+using namespace SetupCtrls;
 
 void TSetupSupporter::SetCalibrating(bool Value)
 {

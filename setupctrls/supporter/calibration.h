@@ -9,6 +9,8 @@
 
 class QAbstractButton;
 
+namespace SetupCtrls {
+
 // A reference to the variable that holds a control: the entry always reaches the control stored there at
 // the time of use. Any pointer-to-widget variable or QPointer will do.
 class TControlRef {
@@ -37,3 +39,5 @@ private:
 // A button's click handler as an event slot that the calibration flow can replace.
 void setButtonClick(QAbstractButton *button, TNotifyEvent handler);
 TNotifyEvent buttonClick(const QAbstractButton *button);
+
+} // namespace SetupCtrls

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-using namespace supporterforms;
+namespace SetupCtrls {
 
 namespace {
 const QString crlf = QStringLiteral("\r\n");
@@ -90,6 +90,10 @@ QSize scaledClientSize(const QSize &client, const QSize &screen)
     return QSize(talvo::roundHalfEven(client.width() * scale), talvo::roundHalfEven(client.height() * scale));
 }
 
+} // namespace SetupCtrls
+
+using namespace SetupCtrls;
+
 THelpForm::THelpForm(QWidget *owner, const QString &helpDocument) : TSupporterForm(owner)
 {
     setCentreOnMainFormAtFirstShow(true);
@@ -112,7 +116,7 @@ THelpForm::THelpForm(QWidget *owner, const QString &helpDocument) : TSupporterFo
 
     QString text = helpDocument;
     QTextStream stream(&text, QIODevice::ReadOnly);
-    talvo::readRtf(stream, HelpRich->document());
+    readRtf(stream, HelpRich->document());
     // The view's own cursor was pushed along by the loading; the text shows from its beginning.
     HelpRich->moveCursor(QTextCursor::Start);
 

@@ -12,7 +12,7 @@ class QTextEdit;
 
 // The help window: a title, the help text and a Start button that begins the guided walk. It opens
 // centred over the main window and grows with larger screens.
-class THelpForm : public TSupporterForm {
+class THelpForm : public SetupCtrls::TSupporterForm {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(THelpForm)
 
@@ -29,6 +29,8 @@ public:
     void StartButtonClick(QObject *Sender);
 };
 
+namespace SetupCtrls {
+
 // The help text, an RTF document, for the supporter's settings.
 QString setupHelpDocument(const QString &companyName, const QString &boardName, bool series, bool multiPort,
                           bool cardListing);
@@ -36,3 +38,5 @@ QString setupHelpDocument(const QString &companyName, const QString &boardName, 
 // The help window's client size on a screen: the designed size scaled by the smaller of width / 800 and
 // height / 450, never below 1.
 QSize scaledClientSize(const QSize &client, const QSize &screen);
+
+} // namespace SetupCtrls

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using namespace supporterforms;
+namespace SetupCtrls {
 
 namespace {
 
@@ -42,6 +42,10 @@ TMemoForm::TMemoForm(QWidget *owner, const char *memoName, int closeLeft, bool c
 }
 
 TMemoForm::~TMemoForm() = default;
+
+} // namespace SetupCtrls
+
+using namespace SetupCtrls;
 
 TTechForm::TTechForm(QWidget *owner, const QString &supportText)
     : TMemoForm(owner, "TechMemo", 165, true), TechMemo(memo())

@@ -5,6 +5,8 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace SetupCtrls {
+
 // A supporter window that shows a read-only text above a Close button (Escape); the window is fitted to
 // the two, the text grows with the window and the button stays centred at the bottom.
 class TMemoForm : public TSupporterForm {
@@ -27,8 +29,10 @@ private:
     QPlainTextEdit *m_memo = nullptr;
 };
 
+} // namespace SetupCtrls
+
 // The technical support window.
-class TTechForm : public TMemoForm {
+class TTechForm : public SetupCtrls::TMemoForm {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TTechForm)
 
@@ -40,7 +44,7 @@ public:
 };
 
 // The installed-cards window: one line per card the driver library reports.
-class TPCIForm : public TMemoForm {
+class TPCIForm : public SetupCtrls::TMemoForm {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TPCIForm)
 

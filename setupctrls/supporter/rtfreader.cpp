@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace talvo {
+namespace SetupCtrls {
 
 namespace {
 
@@ -593,4 +593,4 @@ bool readRtf(QTextStream &stream, QTextDocument *document)
     return readRtf(stream.readAll(), document);
 }
 
-} // namespace talvo
+} // namespace SetupCtrls

@@ -4,7 +4,7 @@ class QTextDocument;
 class QTextStream;
 class QString;
 
-namespace talvo {
+namespace SetupCtrls {
 
 // Reads a rich-text (RTF) document into a QTextDocument, replacing its contents.
 //
@@ -21,4 +21,4 @@ namespace talvo {
 bool readRtf(QTextStream &stream, QTextDocument *document);
 bool readRtf(const QString &text, QTextDocument *document);
 
-} // namespace talvo
+} // namespace SetupCtrls

@@ -4,6 +4,7 @@
 #include "designmode.h"
 #include "llorvwdm.h"
 #include "mainform.h"
+#include "messagebox.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -22,22 +24,6 @@ const QString crlf = QStringLiteral("\r\n");
 constexpr int timerId = 1;
 constexpr int timerPeriod = 100;
 
-// An error out of a timer message goes to the application's standard error box; the program goes on.
-void reportException(const std::exception_ptr &error)
-{
-    if (Application *app = Application::instance()) {
-        app->showException(error);
-        return;
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        qWarning("%s", e.what());
-    } catch (...) {
-        qWarning("Unknown error.");
-    }
-}
-
 QMenuBar *mainMenuOf(QWidget *form)
 {
     if (auto *window = qobject_cast<QMainWindow *>(form))
@@ -46,6 +32,8 @@ QMenuBar *mainMenuOf(QWidget *form)
 }
 
 } // namespace
+
+namespace SetupCtrls {
 
 QString setupSupportText(const QString &companyName, const QString &callHow)
 {
@@ -69,9 +57,30 @@ QString setupHeaderText(const QString &boardName, bool series, bool found)
            QStringLiteral(" Found");
 }
 
-TSetupSupporter::TSetupSupporter(QObject *owner) : QObject(owner), m_timerWindow(new TTimerWindow(this))
+} // namespace SetupCtrls
+
+using namespace SetupCtrls;
+
+TSetupSupporter::TSetupSupporter(QWidget *owner) : QWidget(owner), m_timerWindow(new TTimerWindow(this))
 {
     connect(m_timerWindow, &TTimerWindow::timeout, this, &TSetupSupporter::timerMessage);
+    if (!talvo::inDesignMode(this)) {
+        setVisible(false);
+        return;
+    }
+    // While edited: a framed label with the component's name and class, like a non-visual component's icon.
+    auto *label = new QLabel(this);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setAlignment(Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    const auto showName = [this, label] {
+        label->setText(objectName() + QStringLiteral("\n(TSetupSupporter)"));
+    };
+    connect(this, &QObject::objectNameChanged, label, showName);
+    showName();
+    resize(120, 40);
 }
 
 TSetupSupporter::~TSetupSupporter()
@@ -80,6 +89,11 @@ TSetupSupporter::~TSetupSupporter()
     // Releasing the timer window ends its timer; the windows and the label belong to the main window.
     m_timerWindow->KillTimer(timerId);
     delete m_timerWindow;
+}
+
+void TSetupSupporter::setChannels(int value)
+{
+    m_channels = static_cast<quint8>(std::clamp(value, 0, 255));
 }
 
 void TSetupSupporter::setOnBeginCalib(TNotifyEvent handler)
@@ -112,11 +126,11 @@ void TSetupSupporter::BuildWindows()
 
     auto *header = new QLabel(talvo::clientArea(mainForm));
     header->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    header->setFont(supporterforms::namedFont(QStringLiteral("Tahoma"), 18, true));
+    header->setFont(namedFont(QStringLiteral("Tahoma"), 18, true));
     QPalette palette = header->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     header->setPalette(palette);
-    supporterforms::alignTop(header);
+    alignTop(header);
     // A label lies beneath the windowed controls of its window.
     header->lower();
     header->show();
@@ -212,7 +226,8 @@ void TSetupSupporter::timerMessage()
     try {
         TimerTick();
     } catch (...) {
-        reportException(std::current_exception());
+        // An error out of a timer message goes to the standard error box; the timer keeps its state.
+        talvo::showErrorBox(std::current_exception());
     }
 }
 

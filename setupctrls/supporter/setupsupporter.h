@@ -8,12 +8,14 @@
 
 #include <QLabel>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <stdexcept>
+
+namespace SetupCtrls {
 
 // The system refused a resource the program needs (here: a timer).
 class EOutOfResources : public std::runtime_error {
@@ -25,10 +27,16 @@ public:
 QString setupSupportText(const QString &companyName, const QString &callHow);
 QString setupHeaderText(const QString &boardName, bool series, bool found);
 
+} // namespace SetupCtrls
+
 // The non-visual component that builds the guide's supporting windows once the main window exists (the
 // title label, the help, support and installed-cards windows), shows the help window shortly after, and
 // runs the timed calibration flow of boards that have one.
-class TSetupSupporter : public QObject {
+//
+// It is a widget only so that a form can hold it: a designer shows, selects and stores it, and the form
+// compiler creates it and sets its properties by their setters. At run time it stays invisible; while a page
+// is edited it shows its name.
+class TSetupSupporter : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TSetupSupporter)
     Q_PROPERTY(QString CompanyName READ CompanyName WRITE setCompanyName)
@@ -37,12 +45,13 @@ class TSetupSupporter : public QObject {
     Q_PROPERTY(bool UseCardNameB READ UseCardNameB WRITE setUseCardNameB)
     Q_PROPERTY(QString CallHow READ CallHow WRITE setCallHow)
     Q_PROPERTY(bool MultiPort READ MultiPort WRITE setMultiPort)
-    Q_PROPERTY(quint8 Channels READ Channels WRITE setChannels)
+    // An 8-bit count; a designer edits it as a number, kept within 0 to 255.
+    Q_PROPERTY(int Channels READ Channels WRITE setChannels)
     Q_PROPERTY(bool ChangeButtons READ ChangeButtons WRITE setChangeButtons)
-    Q_PROPERTY(bool bSeries READ bSeries WRITE setbSeries)
+    Q_PROPERTY(bool bSeries READ bSeries WRITE setBSeries)
 
 public:
-    explicit TSetupSupporter(QObject *owner = nullptr);
+    explicit TSetupSupporter(QWidget *owner = nullptr);
     ~TSetupSupporter() override;
 
     QString CompanyName() const { return m_companyName; }
@@ -58,11 +67,12 @@ public:
     bool MultiPort() const { return m_multiPort; }
     void setMultiPort(bool value) { m_multiPort = value; }
     quint8 Channels() const { return m_channels; }
-    void setChannels(quint8 value) { m_channels = value; }
+    void setChannels(int value);
     bool ChangeButtons() const { return m_changeButtons; }
     void setChangeButtons(bool value) { m_changeButtons = value; }
     bool bSeries() const { return m_series; }
-    void setbSeries(bool value) { m_series = value; }
+    // Named as the form compiler calls the setter of bSeries.
+    void setBSeries(bool value) { m_series = value; }
 
     // Called at the start of every calibration tick; assigning it re-runs UpdateTimer.
     const TNotifyEvent &OnBeginCalib() const { return m_onBeginCalib; }
@@ -99,8 +109,8 @@ public:
     void SetChannelText(std::uint8_t Channel, const QString &Text);
     // Adds a channel entry: a list widget showing one line per channel, the channel's start/stop button, an
     // indicator hidden at every tick, and one more control the flow does not use.
-    void AddChannelEntry(TControlRef Display, TControlRef Button, TControlRef Indicator,
-                         TControlRef Extra = {});
+    void AddChannelEntry(SetupCtrls::TControlRef Display, SetupCtrls::TControlRef Button,
+                         SetupCtrls::TControlRef Indicator, SetupCtrls::TControlRef Extra = {});
     int channelEntryCount() const { return static_cast<int>(m_channelEntries.size()); }
 
     bool HelpPending() const { return m_helpPending; }
@@ -108,21 +118,21 @@ public:
     THelpForm *HelpForm() const { return m_helpForm; }
     TTechForm *TechForm() const { return m_techForm; }
     TPCIForm *PCIForm() const { return m_pciForm; }
-    TTimerWindow *TimerWindow() const { return m_timerWindow; }
+    SetupCtrls::TTimerWindow *TimerWindow() const { return m_timerWindow; }
 
 private:
     struct ChannelEntry {
-        TControlRef Display;
-        TControlRef Button;
-        TControlRef Indicator;
-        TControlRef Extra;
+        SetupCtrls::TControlRef Display;
+        SetupCtrls::TControlRef Button;
+        SetupCtrls::TControlRef Indicator;
+        SetupCtrls::TControlRef Extra;
     };
 
     void timerMessage();
     void calibrationTick();
     bool buildCardsWindow(QWidget *mainForm, const QString &boardName);
     // Hides the window when its Close button is clicked.
-    void connectCloseButton(TMemoForm *form);
+    void connectCloseButton(SetupCtrls::TMemoForm *form);
     void setChannelButtons(const QString &caption, const TNotifyEvent &handler);
 
     QString m_companyName;
@@ -136,7 +146,7 @@ private:
     bool m_series = true;
     bool m_helpPending = false;
     bool m_calibrating = false;
-    TTimerWindow *m_timerWindow = nullptr;
+    SetupCtrls::TTimerWindow *m_timerWindow = nullptr;
     TNotifyEvent m_onBeginCalib;
     QPointer<QLabel> m_headerLabel;
     QPointer<TPCIForm> m_pciForm;

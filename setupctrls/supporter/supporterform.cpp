@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 
-namespace supporterforms {
+namespace SetupCtrls {
 
 QFont namedFont(const QString &family, int points, bool bold)
 {
@@ -41,8 +41,6 @@ void makeFirstInTabOrder(QPushButton *button, QWidget *next)
     QWidget::setTabOrder(button, next);
     button->setFocus(Qt::OtherFocusReason);
 }
-
-} // namespace supporterforms
 
 TSupporterForm::TSupporterForm(QWidget *owner)
     : QWidget(owner, talvo::ownedWindowFlags | Qt::WindowStaysOnTopHint)
@@ -173,3 +171,5 @@ void TSupporterForm::returnToPlace()
     else
         setGeometry(QRect(*m_place, size()));
 }
+
+} // namespace SetupCtrls

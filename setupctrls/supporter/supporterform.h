@@ -13,6 +13,8 @@
 
 class QLabel;
 
+namespace SetupCtrls {
+
 // A window of the supporter: a top-level form owned by the main window (it minimizes and comes back with it),
 // kept above other windows, hidden (never destroyed) when closed, and shown again where it was. It has a
 // default button (Enter) and a cancel button (Escape), as dialog forms do.
@@ -61,8 +63,6 @@ private:
 };
 
 // What the supporter's windows are built from.
-namespace supporterforms {
-
 QFont namedFont(const QString &family, int points, bool bold);
 // A label aligned to the top edge of its parent, across its whole width.
 void alignTop(QLabel *label);
@@ -70,4 +70,4 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 // Puts `button` first in its window's tab order, so that it has the focus when the window opens.
 void makeFirstInTabOrder(QPushButton *button, QWidget *next);
 
-} // namespace supporterforms
+} // namespace SetupCtrls

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace SetupCtrls {
+
 TTimerWindow::TTimerWindow(QObject *parent) : QObject(parent) {}
 
 TTimerWindow::~TTimerWindow() = default;
@@ -49,3 +51,5 @@ void TTimerWindow::timerEvent(QTimerEvent *event)
     }
     QObject::timerEvent(event);
 }
+
+} // namespace SetupCtrls

@@ -7,8 +7,10 @@
 
 class QTimerEvent;
 
-// The hidden message window that receives the supporter's timer: timers are known by the identifier the
-// owner gives them; setting a timer that runs already restarts it.
+namespace SetupCtrls {
+
+// The object that receives the supporter's timer; no window, only Qt timers on a QObject. Timers are known
+// by the identifier the owner gives them; setting a timer that runs already restarts it.
 class TTimerWindow : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TTimerWindow)
@@ -40,3 +42,5 @@ private:
     };
     QList<Timer> m_timers;
 };
+
+} // namespace SetupCtrls

@@ -12,7 +12,6 @@
 #include "radiopanel.h"
 #include "seamoverride.h"
 #include "setupsupporter.h"
-#include "supporterhost.h"
 
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface> // IWYU pragma: keep (the module's name)
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>           // IWYU pragma: keep
@@ -99,7 +98,7 @@ private Q_SLOTS:
     void offersTheFiveControlsInTheirOwnGroup()
     {
         const QStringList names{QStringLiteral("TBoardHighlight"), QStringLiteral("TBoardImage"),
-                                QStringLiteral("TRadioPanel"), QStringLiteral("TSetupSupporterHost"),
+                                QStringLiteral("TRadioPanel"), QStringLiteral("TSetupSupporter"),
                                 QStringLiteral("TThreeJumper")};
         QCOMPARE(m_controls.keys(), names);
         for (QDesignerCustomWidgetInterface *control : std::as_const(m_controls)) {
@@ -229,26 +228,25 @@ private Q_SLOTS:
     }
 
     // A designer stores no visibility and drops hidden children from the form: the panel stays visible
-    // while edited. The supporter's place shows its name, and the supporter builds nothing.
+    // while edited. The supporter shows its name, and builds nothing.
     void panelStaysVisibleAndSupporterBuildsNothing()
     {
         QMainWindow form;
         auto *client = new QWidget(&form);
         form.setCentralWidget(client);
         auto *panel = create<TRadioPanel>(QStringLiteral("TRadioPanel"), client);
-        auto *host = create<TSetupSupporterHost>(QStringLiteral("TSetupSupporterHost"), client);
-        host->setObjectName(QStringLiteral("SetSup"));
-        host->setCardNameA(QStringLiteral("TALVO-24"));
+        auto *supporter = create<TSetupSupporter>(QStringLiteral("TSetupSupporter"), client);
+        supporter->setObjectName(QStringLiteral("SetSup"));
+        supporter->setCardNameA(QStringLiteral("TALVO-24"));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(50);
         QVERIFY(panel->isVisible());
-        QVERIFY(host->isVisible());
-        QCOMPARE(host->supporter()->objectName(), QStringLiteral("SetSup"));
-        QCOMPARE(host->supporter()->CardNameA(), QStringLiteral("TALVO-24"));
-        QVERIFY(host->findChild<QLabel *>()->text().startsWith(QLatin1String("SetSup")));
-        host->supporter()->BuildWindows();
-        QVERIFY(!host->supporter()->HeaderLabel() && !host->supporter()->HelpForm());
+        QVERIFY(supporter->isVisible());
+        QCOMPARE(supporter->CardNameA(), QStringLiteral("TALVO-24"));
+        QVERIFY(supporter->findChild<QLabel *>()->text().startsWith(QLatin1String("SetSup")));
+        supporter->BuildWindows();
+        QVERIFY(!supporter->HeaderLabel() && !supporter->HelpForm());
     }
 
     // A page under edit keeps its panels whatever is done to its rings, by the pointer, the keyboard, the

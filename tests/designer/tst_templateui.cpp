@@ -76,7 +76,8 @@ private Q_SLOTS:
         QVERIFY2(loaded, qPrintable(loader.errorString()));
         QVERIFY(!talvo::inDesignMode(loaded.get()));
 
-        // The supporter itself is the window's in the compiled page and its place's in the loaded form.
+        // The compiled page hands the supporter to the window itself; the loaded form leaves it on the client
+        // area where the form has it.
         const auto isSupporter = [](const QObject *o) {
             return qobject_cast<const TSetupSupporter *>(o) != nullptr;
         };
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QString what;
         try {
             form.bindComponents();
-        } catch (const PageError &e) {
+        } catch (const settings::PageError &e) {
             what = QString::fromUtf8(e.what());
         }
         QCOMPARE(what, error);

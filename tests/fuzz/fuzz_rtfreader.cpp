@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text =
         QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QTextDocument document;
-    talvo::readRtf(text, &document);
+    SetupCtrls::readRtf(text, &document);
     document.setTextWidth(305);
     (void)document.documentLayout()->documentSize();
     (void)document.toPlainText();

@@ -8,7 +8,6 @@
 #include "mainunit.h"
 #include "orvusbrecorder.h"
 #include "seamoverride.h"
-#include "tag.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -119,7 +119,7 @@ private Q_SLOTS:
     void levelPicturesArePaintedAsDesigned()
     {
         QFETCH(int, level);
-        const QImage image = drawLevelPictures()[level];
+        const QImage image = iodemo::drawLevelPictures()[level];
         QCOMPARE(image.size(), QSize(24, 24));
         QVERIFY(!image.hasAlphaChannel());
         const char *const *rows = level ? kOnePicture : kZeroPicture;
@@ -140,8 +140,8 @@ private Q_SLOTS:
     // is finer, everything else where it was; the image list keeps all their pixels.
     void levelPicturesAtTwiceTheDensity()
     {
-        const std::array<QImage, 2> single = drawLevelPictures();
-        const std::array<QImage, 2> dense = drawLevelPictures(2.0);
+        const std::array<QImage, 2> single = iodemo::drawLevelPictures();
+        const std::array<QImage, 2> dense = iodemo::drawLevelPictures(2.0);
         for (int level = 0; level < 2; ++level) {
             const QString departure = testsupport::denseDeparture(single[level], dense[level]);
             QVERIFY2(departure.isEmpty(), qPrintable(departure));
@@ -158,80 +158,101 @@ private Q_SLOTS:
         QCOMPARE(list.image(0).devicePixelRatio(), 2.0);
     }
 
-    void windowHasItsComponents_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("tag");
-        QTest::newRow("Label1") << "Label1" << QRect(8, 8, 65, 17) << "Digital I/O" << -1;
-        QTest::newRow("Label5") << "Label5" << QRect(416, 8, 65, 17) << "Relays" << -1;
-        QTest::newRow("Label2") << "Label2" << QRect(8, 32, 65, 17) << "Port A" << -1;
-        QTest::newRow("Label3") << "Label3" << QRect(208, 32, 65, 17) << "Port B" << -1;
-        QTest::newRow("Label4") << "Label4" << QRect(416, 32, 65, 17) << "Port C" << -1;
-        QTest::newRow("BitLabelA7") << "BitLabelA7" << QRect(8, 48, 24, 13) << "7" << -1;
-        QTest::newRow("BitLabelA0") << "BitLabelA0" << QRect(176, 48, 24, 13) << "0" << -1;
-        QTest::newRow("BitLabelB3") << "BitLabelB3" << QRect(304, 48, 24, 13) << "3" << -1;
-        QTest::newRow("BitLabelC0") << "BitLabelC0" << QRect(584, 48, 24, 13) << "0" << -1;
-        QTest::newRow("Image1 (line 0)") << "Image1" << QRect(176, 64, 24, 24) << QString() << 0;
-        QTest::newRow("Image8 (line 7)") << "Image8" << QRect(8, 64, 24, 24) << QString() << 7;
-        QTest::newRow("Image9 (line 8)") << "Image9" << QRect(376, 64, 24, 24) << QString() << 8;
-        QTest::newRow("Image16 (line 15)") << "Image16" << QRect(208, 64, 24, 24) << QString() << 15;
-        QTest::newRow("Image17 (line 16)") << "Image17" << QRect(584, 64, 24, 24) << QString() << 16;
-        QTest::newRow("Image24 (line 23)") << "Image24" << QRect(416, 64, 24, 24) << QString() << 23;
-        QTest::newRow("OutButtonA") << "OutButtonA" << QRect(8, 96, 193, 25) << "Output" << 0;
-        QTest::newRow("OutButtonB") << "OutButtonB" << QRect(208, 96, 193, 25) << "Output" << 1;
-        QTest::newRow("TristateButton") << "TristateButton" << QRect(8, 128, 393, 25) << "Tristate DIO" << -1;
-    }
-
-    void windowHasItsComponents()
-    {
-        QFETCH(QString, name);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, text);
-        QFETCH(int, tag);
-        const auto form = startForm();
-        auto *widget = form->findChild<QWidget *>(name);
-        QVERIFY(widget);
-        QCOMPARE(widget->parentWidget(), form.get());
-        QCOMPARE(widget->geometry(), geometry);
-        if (auto *label = qobject_cast<QLabel *>(widget)) {
-            QCOMPARE(label->text(), text);
-            if (name.startsWith(QLatin1String("BitLabel")))
-                QCOMPARE(label->alignment(), Qt::AlignCenter);
-        } else if (auto *button = qobject_cast<QToolButton *>(widget)) {
-            QCOMPARE(button->text(), text);
-            QVERIFY(button->isCheckable());
-            QVERIFY(!button->isChecked());
-            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-        }
-        if (tag >= 0)
-            QCOMPARE(widget->property(talvo::tagProperty).toInt(), tag);
-    }
-
-    void windowIsSetUpAtStart()
+    // What the window shows before the device has been read: its caption, its outer size centred on the
+    // screen, and 24 blank bits. (That the poll runs about every millisecond: e2e_iodemo's read rate.)
+    void windowOpensCentredWithBlankBits()
     {
         const auto form = startForm();
-        QCOMPARE(form->windowTitle(), QStringLiteral("TALVO-24 Sample"));
-        QCOMPARE(form->font().pixelSize(), 11);
-        QCOMPARE(form->ReadTime->interval(), 1);
-        QCOMPARE(form->LevelImages->count(), 2);
-        for (int n = 0; n < 24; ++n) {
-            QCOMPARE(form->BitImages[n]->objectName(), QStringLiteral("Image%1").arg(n + 1));
-            QVERIFY(form->BitImages[n]->picture().isNull()); // empty until the first poll
-        }
-        QCOMPARE(form->OutButtons[0], form->OutButtonA);
-        QCOMPARE(form->OutButtons[1], form->OutButtonB);
-        QCOMPARE(form->LevelBitmaps[0], drawLevelPictures()[0]);
-        QCOMPARE(form->LevelBitmaps[1], drawLevelPictures()[1]);
-        QCOMPARE(form->lineData(), 0xFFFFFFFFu);
-        QVERIFY(form->repaintAll());
-        // Outer size as designed once the frame is known; centred on the screen.
         form->show();
+        QCOMPARE(form->windowTitle(), QStringLiteral("TALVO-24 Sample"));
         QTRY_COMPARE(form->frameGeometry().size(), QSize(625, 188));
         const QRect screen = form->screen()->geometry();
         QTRY_COMPARE(form->frameGeometry().topLeft(),
                      screen.topLeft() + QPoint((screen.width() - 625) / 2, (screen.height() - 188) / 2));
+        for (const TBitImage *bit : form->findChildren<TBitImage *>())
+            QVERIFY(bit->picture().isNull());
+    }
+
+    // As a user reads the window: one row of 24 bits, ports A, B and C left to right under their headings,
+    // each bit under its number (7 on the left to 0 on the right), and a click on a bit drives the line that
+    // heading and number name. The direction buttons stand under their port, the tristate one under both.
+    void bitsStandUnderTheirPortAndNumber()
+    {
+        const auto form = startForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        recorder::script().reads = {0};
+        form->ReadTimeTimer(form->ReadTime);
+
+        QList<TBitImage *> bits = form->findChildren<TBitImage *>();
+        QCOMPARE(bits.size(), 24);
+        std::sort(bits.begin(), bits.end(),
+                  [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        const QList<QLabel *> labels = form->findChildren<QLabel *>();
+        const auto labelAbove = [&](const QRect &place, const QString &text) -> QLabel * {
+            for (QLabel *label : labels) {
+                if (label->isVisible() && label->text() == text && label->geometry().bottom() < place.top() &&
+                    label->geometry().left() <= place.center().x() &&
+                    label->geometry().right() >= place.center().x())
+                    return label;
+            }
+            return nullptr;
+        };
+        const QStringList ports{QStringLiteral("Port A"), QStringLiteral("Port B"), QStringLiteral("Port C")};
+        for (int i = 0; i < 24; ++i) {
+            const QRect place = bits[i]->geometry();
+            QCOMPARE(place.top(), bits[0]->y());
+            if (i > 0)
+                QVERIFY(place.left() > bits[i - 1]->geometry().right());
+            const int port = i / 8;
+            const int number = 7 - i % 8;
+            const QString name = ports[port] + QStringLiteral(" bit %1").arg(number);
+            QVERIFY2(labelAbove(place, QString::number(number)), qPrintable(name));
+            // The heading stands over the port's first bit.
+            if (number == 7)
+                QVERIFY2(labelAbove(place, ports[port]), qPrintable(name));
+            recorder::calls().clear();
+            QTest::mouseClick(bits[i], Qt::LeftButton, {}, QPoint(12, 12));
+            QCOMPARE(
+                recorder::calls(),
+                QStringList{QStringLiteral("DIO_Write1(0xfffffffd, %1, 0xffffffff)").arg(port * 8 + number)});
+            form->ReadTimeTimer(form->ReadTime);
+        }
+
+        const auto button = [&](const QString &text) -> QToolButton * {
+            for (QToolButton *b : form->findChildren<QToolButton *>()) {
+                if (b->text() == text)
+                    return b;
+            }
+            return nullptr;
+        };
+        const auto spans = [&](const QWidget *widget, int first, int last) {
+            return widget->geometry().left() <= bits[first]->x() &&
+                   widget->geometry().right() >= bits[last]->geometry().right() &&
+                   widget->geometry().top() > bits[first]->geometry().bottom();
+        };
+        QList<QToolButton *> outputs;
+        for (QToolButton *b : form->findChildren<QToolButton *>()) {
+            if (b->text() == QLatin1String("Output"))
+                outputs << b;
+        }
+        QCOMPARE(outputs.size(), 2);
+        std::sort(outputs.begin(), outputs.end(),
+                  [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        QVERIFY(spans(outputs[0], 0, 7) && spans(outputs[1], 8, 15));
+        QVERIFY(outputs[0]->geometry().right() < bits[8]->x());
+        QToolButton *tristate = button(QStringLiteral("Tristate DIO"));
+        QVERIFY(tristate && spans(tristate, 0, 15) && tristate->geometry().right() < bits[16]->x());
+        QVERIFY(labelAbove(bits[0]->geometry(), QStringLiteral("Digital I/O")));
+        QVERIFY(labelAbove(bits[16]->geometry(), QStringLiteral("Relays")));
+        // The left Output button turns port A to output, the right one port B as well.
+        recorder::calls().clear();
+        QTest::mouseClick(outputs[0], Qt::LeftButton);
+        QTest::mouseClick(outputs[1], Qt::LeftButton);
+        const QStringList configures = withoutReads(recorder::calls());
+        QCOMPARE(configures.size(), 2);
+        QVERIFY2(configures[0].contains(QLatin1String(", 0x01, ")), qPrintable(configures[0]));
+        QVERIFY2(configures[1].contains(QLatin1String(", 0x03, ")), qPrintable(configures[1]));
     }
 
     void pollRepaintsOnlyChangedLines()
@@ -248,7 +269,7 @@ private Q_SLOTS:
         };
         auto checkPictures = [&](std::uint32_t levels) {
             for (int n = 0; n < 24; ++n)
-                QCOMPARE(form->BitImages[n]->picture(), drawLevelPictures()[(levels >> n) & 1u]);
+                QCOMPARE(form->BitImages[n]->picture(), iodemo::drawLevelPictures()[(levels >> n) & 1u]);
         };
 
         form->ReadTimeTimer(form->ReadTime); // the first tick draws every picture
@@ -305,7 +326,7 @@ private Q_SLOTS:
         form->ReadTimeTimer(form->ReadTime);
         for (TImage *image : form->BitImages)
             QCOMPARE(image->pictureAssignments(), 2);
-        QCOMPARE(form->BitImages[line]->picture(), drawLevelPictures()[(levels >> line) & 1u]);
+        QCOMPARE(form->BitImages[line]->picture(), iodemo::drawLevelPictures()[(levels >> line) & 1u]);
     }
 
     // The bits take the keyboard focus only with Tab, in the order they stand on screen, and Space toggles

@@ -6,7 +6,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <exception>
 #include <stdexcept>
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 using testsupport::runLoop;
 
@@ -100,7 +103,7 @@ private Q_SLOTS:
     void exceptionsAreReportedAndTheLoopGoesOn()
     {
         QFETCH(QString, where);
-        const int before = Application::instance()->reportedErrors();
+        const int before = talvo::reportedErrors();
         bool laterRan = false;
         QObject target;
         if (where == QLatin1String("timer")) {
@@ -127,11 +130,37 @@ private Q_SLOTS:
         QTimer::singleShot(30, &target, [&laterRan] { laterRan = true; });
         runLoop(80);
         QVERIFY(laterRan);
-        QCOMPARE(Application::instance()->reportedErrors(), before + 1);
+        QCOMPARE(talvo::reportedErrors(), before + 1);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].text, QStringLiteral("Tick failed."));
         QCOMPARE(m_messages[0].icon, QMessageBox::Critical);
         QCOMPARE(m_messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    // The box every part of both programs reports an error in: the error's text as one sentence.
+    void errorBoxShowsTheErrorAsASentence_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no full stop")
+            << std::make_exception_ptr(std::runtime_error("Cannot open")) << "Cannot open.";
+        QTest::newRow("full stop kept")
+            << std::make_exception_ptr(std::runtime_error("Bad picture.")) << "Bad picture.";
+        QTest::newRow("blanks trimmed")
+            << std::make_exception_ptr(std::runtime_error("  Late \n")) << "Late.";
+        QTest::newRow("not a std::exception") << std::make_exception_ptr(42) << "Unknown error.";
+    }
+
+    void errorBoxShowsTheErrorAsASentence()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, text);
+        m_messages.clear();
+        talvo::showErrorBox(error);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, text);
+        QCOMPARE(m_messages[0].title, QApplication::applicationDisplayName());
+        QCOMPARE(m_messages[0].icon, QMessageBox::Critical);
     }
 
     void terminateBeforeTheLoopEndsItAtOnce()

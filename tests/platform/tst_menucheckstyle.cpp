@@ -41,7 +41,7 @@ private Q_SLOTS:
         QFETCH(QString, style);
         QApplication::setStyle(QStyleFactory::create(style));
         talvo::installMenuCheckStyle();
-        QVERIFY(qobject_cast<MenuCheckStyle *>(QApplication::style()));
+        QVERIFY(qobject_cast<talvo::MenuCheckStyle *>(QApplication::style()));
 
         const QImage unchecked = renderMenu(true, true);
         QCOMPARE(unchecked, renderMenu(true, false));

@@ -6,8 +6,7 @@
 #include "template.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
+#include <QImage>
 #include <QTest>
 
 #include <memory>
@@ -27,55 +26,38 @@ private Q_SLOTS:
 
     void cleanup() { form.reset(); }
 
-    void windowSettings()
+    // The window a user meets: the page's photograph drawn whole, at its own size, on a white client area.
+    // (Caption, maximized start and the menus: e2e_settings and tst_page's menusAfterTheFirstPaint.)
+    void photographIsDrawnWholeOnWhite()
     {
-        QCOMPARE(talvo::mainForm(), form.get());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Setup"));
-        QWidget *client = talvo::clientArea(form.get());
-        QVERIFY(client->autoFillBackground());
-        QCOMPARE(client->palette().color(QPalette::Window), QColor(255, 255, 255));
-        QCOMPARE(form->font().family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(form->font().pixelSize(), 11);
-        QVERIFY(form->windowState() & Qt::WindowMaximized);
-        QCOMPARE(form->pos(), QPoint(307, 83));
-    }
-
-    void menu()
-    {
-        QCOMPARE(form->menuBar(), form->MainMenu1);
-        QCOMPARE(form->MainMenu1->objectName(), QStringLiteral("MainMenu1"));
-        QStringList bar;
-        for (QAction *a : form->MainMenu1->actions())
-            bar << a->text();
-        QCOMPARE(bar, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
-        QCOMPARE(form->File1->objectName(), QStringLiteral("File1"));
-        QCOMPARE(form->Help1->objectName(), QStringLiteral("Help1"));
-        QCOMPARE(form->File1->actions(), (QList<QAction *>{form->Exit2}));
-        QCOMPARE(form->Help1->actions(),
-                 (QList<QAction *>{form->Howtousethisprogram1, form->TechnicalSupport1}));
-        const QList<std::pair<QAction *, QString>> items{
-            {form->Exit2, QStringLiteral("Exit2|&Exit")},
-            {form->Howtousethisprogram1, QStringLiteral("Howtousethisprogram1|H&ow to use this program")},
-            {form->TechnicalSupport1, QStringLiteral("TechnicalSupport1|&Technical Support")},
-        };
-        for (const auto &[action, expected] : items)
-            QCOMPARE(action->objectName() + QLatin1Char('|') + action->text(), expected);
-    }
-
-    void boardImage()
-    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         TBoardImage *image = form->BoardImage1;
-        QVERIFY(image);
-        QCOMPARE(image->objectName(), QStringLiteral("BoardImage1"));
-        QCOMPARE(image->parentWidget(), talvo::clientArea(form.get()));
-        QCOMPARE(image->geometry(), QRect(142, 66, 600, 503));
-        QVERIFY(!image->AutoSize());
-        QVERIFY(image->Stretch());
-        QVERIFY(!image->Center() && image->CenterOnForm() && image->Scale() && !image->Transparent());
-        QCOMPARE(image->Menu(), form->MainMenu1);
-        QCOMPARE(image->Picture()->image().size(), QSize(600, 503));
+        QTRY_VERIFY(image->DesignPosSaved());
         QCOMPARE(image->Picture()->stream(), settings::boardPhotograph());
-        QVERIFY(image->isOpaque());
+        const QImage photograph = image->Picture()->image();
+        QCOMPARE(image->size(), photograph.size());
+        // Its own painting only: the rings over it are children.
+        QImage drawn(image->size(), QImage::Format_RGB32);
+        image->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        QCOMPARE(drawn, photograph.convertToFormat(QImage::Format_RGB32));
+
+        QWidget *client = talvo::clientArea(form.get());
+        QImage around(client->size(), QImage::Format_RGB32);
+        client->render(&around, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const QRect place = image->geometry();
+        for (const QPoint at : {place.topLeft() - QPoint(2, 2), place.bottomRight() + QPoint(2, 2)})
+            QCOMPARE(around.pixelColor(at), QColor(Qt::white));
+    }
+
+    // Restored from maximized, the window stands where it was designed to, in its normal size.
+    void restoredWindowStandsAtItsPlace()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(form->windowState() & Qt::WindowMaximized);
+        form->showNormal();
+        QTRY_COMPARE(form->pos(), QPoint(307, 83));
     }
 
     // Every component the page made belongs to the window.

@@ -337,7 +337,8 @@ private Q_SLOTS:
 
     void supportTextReadsAsASentence()
     {
-        const QString text = setupSupportText(form->SetSup->CompanyName(), form->SetSup->CallHow());
+        const QString text =
+            SetupCtrls::setupSupportText(form->SetSup->CompanyName(), form->SetSup->CallHow());
         QVERIFY(text.contains(QStringLiteral("You can call us Monday through Friday")));
         QVERIFY(text.contains(QStringLiteral(" for any of your product questions.")));
     }

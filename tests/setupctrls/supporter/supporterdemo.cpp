@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     supporter->setCardNameA(QStringLiteral("TALVO-24"));
     supporter->setCardNameB(QStringLiteral("TALVO-24"));
     supporter->setCallHow(QStringLiteral("weekdays from 8 to 5 at 555-0100"));
-    supporter->setbSeries(false);
+    supporter->setBSeries(false);
     supporter->setMultiPort(true);
     // With cards reported by the substitute driver library, the page lists them in an installed-cards window.
     if (!qEnvironmentVariableIsEmpty("ORVWDM_SIM_CARDS"))

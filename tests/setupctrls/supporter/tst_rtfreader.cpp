@@ -68,11 +68,11 @@ class TestRtfReader : public QObject {
 private Q_SLOTS:
     void helpDocumentParagraphs()
     {
-        QString source =
-            setupHelpDocument(QStringLiteral("Orvex"), QStringLiteral("TALVO-24"), true, true, true);
+        QString source = SetupCtrls::setupHelpDocument(QStringLiteral("Orvex"), QStringLiteral("TALVO-24"),
+                                                       true, true, true);
         QTextStream stream(&source, QIODevice::ReadOnly);
         QTextDocument document;
-        QVERIFY(talvo::readRtf(stream, &document));
+        QVERIFY(SetupCtrls::readRtf(stream, &document));
 
         const QString title = QStringLiteral("Orvex TALVO-24 Series Settings Program");
         const QStringList expected = {
@@ -115,9 +115,10 @@ private Q_SLOTS:
     void helpDocumentFormats()
     {
         QTextDocument document;
-        QVERIFY(talvo::readRtf(
-            setupHelpDocument(QStringLiteral("Orvex"), QStringLiteral("TALVO-24"), false, true, false),
-            &document));
+        QVERIFY(
+            SetupCtrls::readRtf(SetupCtrls::setupHelpDocument(QStringLiteral("Orvex"),
+                                                              QStringLiteral("TALVO-24"), false, true, false),
+                                &document));
 
         // The title: bold, 16 points, Verdana, colour 0 of the table.
         const QTextCharFormat title = formatOf(document, QStringLiteral("Orvex TALVO-24 Settings Program"));
@@ -211,14 +212,14 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(QString, text);
         QTextDocument document;
-        QVERIFY(talvo::readRtf(source, &document));
+        QVERIFY(SetupCtrls::readRtf(source, &document));
         QCOMPARE(document.toRawText(), text);
     }
 
     void colourTable()
     {
         QTextDocument document;
-        QVERIFY(talvo::readRtf(
+        QVERIFY(SetupCtrls::readRtf(
             QStringLiteral(
                 R"({\rtf1{\colortbl\red10\green20\blue30;\red1\green2\blue3;}\cf0 a\cf1 b\cf7 c{\cf1 d}e\plain f})"),
             &document));
@@ -229,8 +230,8 @@ private Q_SLOTS:
         QVERIFY(!formatOf(document, QStringLiteral("e")).hasProperty(QTextFormat::ForegroundBrush));
 
         // An entry without components is the default colour.
-        QVERIFY(talvo::readRtf(QStringLiteral(R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf0 a\cf1 b})"),
-                               &document));
+        QVERIFY(SetupCtrls::readRtf(QStringLiteral(R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf0 a\cf1 b})"),
+                                    &document));
         QVERIFY(!formatOf(document, QStringLiteral("a")).hasProperty(QTextFormat::ForegroundBrush));
         QCOMPARE(formatOf(document, QStringLiteral("b")).foreground().color(), QColor(1, 2, 3));
     }
@@ -238,7 +239,7 @@ private Q_SLOTS:
     void fontsAndStyles()
     {
         QTextDocument document;
-        QVERIFY(talvo::readRtf(
+        QVERIFY(SetupCtrls::readRtf(
             QStringLiteral(R"({\rtf1\deff1{\fonttbl{\f0\froman Times;}\f1\fswiss\fcharset0 Arial;{\f2 Cour)"
                            R"({\*\panose 02}ier New;}}a\f0 b\f2\fs20\i\ul c\ulnone\i0\b d\b0 e\fs f})"),
             &document));
@@ -261,8 +262,8 @@ private Q_SLOTS:
     void paragraphAlignment()
     {
         QTextDocument document;
-        QVERIFY(
-            talvo::readRtf(QStringLiteral(R"({\rtf1\qc centred\par\pard left\par\qr right})"), &document));
+        QVERIFY(SetupCtrls::readRtf(QStringLiteral(R"({\rtf1\qc centred\par\pard left\par\qr right})"),
+                                    &document));
         QCOMPARE(document.findBlockByNumber(0).blockFormat().alignment(), Qt::AlignHCenter);
         QCOMPARE(document.findBlockByNumber(1).blockFormat().alignment(), Qt::AlignLeft);
         QCOMPARE(document.findBlockByNumber(2).blockFormat().alignment(), Qt::AlignRight);
@@ -308,7 +309,7 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(QString, text);
         QTextDocument document;
-        QVERIFY(!talvo::readRtf(source, &document));
+        QVERIFY(!SetupCtrls::readRtf(source, &document));
         QCOMPARE(document.toPlainText(), text);
         // What was read can be laid out.
         document.setTextWidth(305);
@@ -318,7 +319,7 @@ private Q_SLOTS:
     void hugeFontSizeIsClamped()
     {
         QTextDocument document;
-        talvo::readRtf(QStringLiteral(R"({\rtf1\fs99999999999 big\fs0 same\fs-4 still})"), &document);
+        SetupCtrls::readRtf(QStringLiteral(R"({\rtf1\fs99999999999 big\fs0 same\fs-4 still})"), &document);
         QCOMPARE(formatOf(document, QStringLiteral("big")).fontPointSize(), 1638.0);
         QCOMPARE(formatOf(document, QStringLiteral("still")).fontPointSize(), 1638.0);
     }
@@ -327,7 +328,7 @@ private Q_SLOTS:
     {
         QTextDocument document;
         document.setPlainText(QStringLiteral("old"));
-        QVERIFY(talvo::readRtf(QStringLiteral(R"({\rtf1 new})"), &document));
+        QVERIFY(SetupCtrls::readRtf(QStringLiteral(R"({\rtf1 new})"), &document));
         QCOMPARE(document.toPlainText(), QStringLiteral("new"));
     }
 };

@@ -109,11 +109,12 @@ private Q_SLOTS:
         QFETCH(bool, multiPort);
         QFETCH(bool, cards);
         const QString board = QStringLiteral("TALVO-24B");
-        const QString source = setupHelpDocument(QStringLiteral("Orvex"), board, series, multiPort, cards);
+        const QString source =
+            SetupCtrls::setupHelpDocument(QStringLiteral("Orvex"), board, series, multiPort, cards);
         QCOMPARE(source.contains(QStringLiteral("\\emdash  the")), multiPort);
         QVERIFY(source.endsWith(QStringLiteral("\\par\\par\r\n}")));
         QTextDocument document;
-        QVERIFY(talvo::readRtf(source, &document)); // read without damage
+        QVERIFY(SetupCtrls::readRtf(source, &document)); // read without damage
 
         const QStringList paragraphs = document.toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(paragraphs.size(), 6 + int(multiPort) + int(cards));
@@ -173,7 +174,8 @@ private Q_SLOTS:
     void supportText()
     {
         QCOMPARE(
-            setupSupportText(QStringLiteral("Orvex"), QStringLiteral("weekdays from 8 to 5 at 555-0100")),
+            SetupCtrls::setupSupportText(QStringLiteral("Orvex"),
+                                         QStringLiteral("weekdays from 8 to 5 at 555-0100")),
             QStringLiteral("There are several ways to get technical support. First and fastest is to skim "
                            "the relevant sections of the manual. However, some questions require personal "
                            "assistance, and Orvex stands ready to provide that help. You can call us "
@@ -257,7 +259,7 @@ private Q_SLOTS:
         supporter.setCardNameA(QStringLiteral("TALVO-24"));
         supporter.setCardNameB(QStringLiteral("TALVO-48"));
         supporter.setUseCardNameB(useB);
-        supporter.setbSeries(series);
+        supporter.setBSeries(series);
         QList<int> asked;
         if (!cardTexts.isEmpty()) {
             supporter.OnGetCardString = [&](QObject *sender, std::int32_t index) {
@@ -327,7 +329,7 @@ private Q_SLOTS:
         main.window->show();
         TSetupSupporter supporter(main.window.get());
         supporter.setCardNameA(QStringLiteral("TALVO-24"));
-        supporter.setbSeries(false);
+        supporter.setBSeries(false);
         supporter.BuildWindows();
         QLabel *header = supporter.HeaderLabel();
         QWidget *client = talvo::clientArea(main.window.get());
@@ -415,7 +417,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, screen);
         QFETCH(QSize, client);
-        QCOMPARE(scaledClientSize(QSize(305, 138), screen), client);
+        QCOMPARE(SetupCtrls::scaledClientSize(QSize(305, 138), screen), client);
 
         testsupport::SeamOverride screenOverride(talvo::screenSize, [screen] { return screen; });
         MainWindow main = makeMainWindow();
@@ -598,12 +600,13 @@ private Q_SLOTS:
             return QStringLiteral("card");
         };
         supporter.BuildWindows();
-        const QMap<QString, TSupporterForm *> forms{{QStringLiteral("help"), supporter.HelpForm()},
-                                                    {QStringLiteral("help timer"), supporter.HelpForm()},
-                                                    {QStringLiteral("support"), supporter.TechForm()},
-                                                    {QStringLiteral("cards"), supporter.PCIForm()}};
-        TSupporterForm *form = forms.value(window);
-        for (TSupporterForm *owned : forms)
+        const QMap<QString, SetupCtrls::TSupporterForm *> forms{
+            {QStringLiteral("help"), supporter.HelpForm()},
+            {QStringLiteral("help timer"), supporter.HelpForm()},
+            {QStringLiteral("support"), supporter.TechForm()},
+            {QStringLiteral("cards"), supporter.PCIForm()}};
+        SetupCtrls::TSupporterForm *form = forms.value(window);
+        for (SetupCtrls::TSupporterForm *owned : forms)
             QCOMPARE(owned->parentWidget(), main.window.get());
         if (window != QStringLiteral("help timer"))
             QTRY_VERIFY(supporter.HelpForm()->isVisible());
@@ -621,10 +624,10 @@ private Q_SLOTS:
     // The ticks reach a receiver while it lives and stop reaching it when it dies.
     void timerTicksFollowTheirReceiversLifetime()
     {
-        TTimerWindow window;
+        SetupCtrls::TTimerWindow window;
         QList<int> ticks;
         auto receiver = std::make_unique<QObject>();
-        connect(&window, &TTimerWindow::timeout, receiver.get(), [&](int id) { ticks << id; });
+        connect(&window, &SetupCtrls::TTimerWindow::timeout, receiver.get(), [&](int id) { ticks << id; });
         QVERIFY(window.SetTimer(7, 1));
         QTRY_VERIFY(!ticks.isEmpty());
         QCOMPARE(ticks.first(), 7);
@@ -638,11 +641,12 @@ private Q_SLOTS:
     {
         MainWindow main = makeMainWindow();
         TSetupSupporter supporter(main.window.get());
-        testsupport::SeamOverride refuse(TTimerWindow::startSystemTimer, [](QObject *, int) { return 0; });
+        testsupport::SeamOverride refuse(SetupCtrls::TTimerWindow::startSystemTimer,
+                                         [](QObject *, int) { return 0; });
         try {
             supporter.BuildWindows();
             QFAIL("no error");
-        } catch (const EOutOfResources &error) {
+        } catch (const SetupCtrls::EOutOfResources &error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Not enough timers available"));
         }
         // Everything is built, but the help window does not show by itself.
@@ -656,7 +660,8 @@ private Q_SLOTS:
         MainWindow main = makeMainWindow();
         main.window->show();
         TSetupSupporter supporter(main.window.get());
-        testsupport::SeamOverride refuse(TTimerWindow::startSystemTimer, [](QObject *, int) { return 0; });
+        testsupport::SeamOverride refuse(SetupCtrls::TTimerWindow::startSystemTimer,
+                                         [](QObject *, int) { return 0; });
         Application::instance()->OnIdle = [&](QObject *sender, bool &done) {
             supporter.ApplicationIdle(sender, done);
         };
@@ -904,9 +909,10 @@ private Q_SLOTS:
         Fixture f;
         f.supporter.SetCalibrating(true);
         {
-            testsupport::SeamOverride refuse(TTimerWindow::startSystemTimer,
+            testsupport::SeamOverride refuse(SetupCtrls::TTimerWindow::startSystemTimer,
                                              [](QObject *, int) { return 0; });
-            QVERIFY_THROWS_EXCEPTION(EOutOfResources, f.supporter.setOnBeginCalib([](QObject *) {}));
+            QVERIFY_THROWS_EXCEPTION(SetupCtrls::EOutOfResources,
+                                     f.supporter.setOnBeginCalib([](QObject *) {}));
             QVERIFY(!f.supporter.TimerWindow()->isTimerActive(1));
         }
         f.supporter.setOnBeginCalib(nullptr);
