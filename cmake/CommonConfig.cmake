@@ -44,8 +44,9 @@ target_compile_definitions(talvo_common INTERFACE
 
 # talvo_add_part(<target> <sources...>)
 # One folder of the shared controls library (setupctrls): compiled once, position-independent, with its
-# folder as include directory. Only setupctrls links a part's objects; everything else links setupctrls, so
-# that a process never holds two copies of a QObject class or of a test seam.
+# folder as include directory. Only setupctrls links a part's objects; everything else links setupctrls (or,
+# needing the platform layer alone, talvoplatform), so that a process never holds two copies of a QObject
+# class or of a test seam.
 function(talvo_add_part target)
     add_library(${target} OBJECT ${ARGN})
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
