@@ -1,9 +1,12 @@
-# One interface target that every library, program, test and benchmark links: the language standard,
-# the warning set and the Qt guard macros live here and nowhere else.
+# What every target of the tree is compiled with. The language standard is set for the whole tree, so that
+# it holds for a target that links nothing of ours too; the rest sits on one interface target that every
+# library, program, test and benchmark links: the warning set, the hardening and the Qt guard macros.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
 add_library(talvo_common INTERFACE)
 add_library(Talvo::Common ALIAS talvo_common)
-
-target_compile_features(talvo_common INTERFACE cxx_std_20)
 
 target_compile_options(talvo_common INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -pedantic>
@@ -41,8 +44,9 @@ target_compile_definitions(talvo_common INTERFACE
 
 # talvo_add_part(<target> <sources...>)
 # One folder of the shared controls library (setupctrls): compiled once, position-independent, with its
-# folder as include directory. Only setupctrls links a part's objects; everything else links setupctrls, so
-# that a process never holds two copies of a QObject class or of a test seam.
+# folder as include directory. Only setupctrls links a part's objects; everything else links setupctrls (or,
+# needing the platform layer alone, talvoplatform), so that a process never holds two copies of a QObject
+# class or of a test seam.
 function(talvo_add_part target)
     add_library(${target} OBJECT ${ARGN})
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -1,7 +1,7 @@
 # What `cmake --install` puts into the prefix, in components that become the Debian packages of
 # cmake/Packaging.cmake:
-#   talvo24           the two programs, the shared controls library, desktop entries, icons, AppStream
-#                     metainfo, manual pages
+#   talvo24           the two programs, the shared platform and controls libraries, desktop entries,
+#                     icons, AppStream metainfo, manual pages
 #   talvo24-simboard  our substitutes for the maker's libORVUSB.so and libORVWDM.so, and talvo-sim
 #   talvo24-designer  the Qt Designer plugin (its install rule is in designer/)
 # Our libraries live in a private folder (TALVO_PRIVATE_LIBDIR) that the programs find through their
@@ -109,8 +109,10 @@ endfunction()
 
 talvo_install_program(Settings talvo24-settings talvo24)
 talvo_install_program(IoDemo talvo24-iodemo talvo24)
+talvo_install_private_library(talvoplatform talvo24)
 talvo_install_private_library(setupctrls talvo24)
-# The driver binding in it loads libORVWDM.so by file name: found beside it.
+# It needs the platform library, and the driver binding in it loads libORVWDM.so by file name: both found
+# beside it.
 set_target_properties(setupctrls PROPERTIES INSTALL_RPATH "$ORIGIN")
 talvo_install_desktop_program(Settings org.talvo24.Settings settings)
 talvo_install_desktop_program(IoDemo org.talvo24.IoDemo iodemo)

@@ -5,7 +5,7 @@
 namespace LLORVWDM {
 
 #define LLORVWDM_DEFINE_REFERENCE(name, result, parameters) T##name name = nullptr;
-LLORVWDM_ENTRY_POINTS(LLORVWDM_DEFINE_REFERENCE)
+ORVWDM_ENTRY_POINTS(LLORVWDM_DEFINE_REFERENCE)
 #undef LLORVWDM_DEFINE_REFERENCE
 
 bool DriverLibraryBound = false;
@@ -48,7 +48,7 @@ void BindDriverLibrary()
     // Every lookup is made, whatever the earlier ones found; each reference is bound to the export of its
     // own name.
 #define LLORVWDM_BIND(name, result, parameters) bound += bind(library, #name, name);
-    LLORVWDM_ENTRY_POINTS(LLORVWDM_BIND)
+    ORVWDM_ENTRY_POINTS(LLORVWDM_BIND)
 #undef LLORVWDM_BIND
     DriverLibraryBound = bound == EntryPointCount;
 }

@@ -2,7 +2,9 @@
 // bin/IoDemo with a private runtime directory, lets it settle for a second, then counts the reads in the
 // board's state file and the process's CPU time (from /proc) over two seconds. Runs on the display in
 // DISPLAY, else on the offscreen platform.
+#include "report.h"
 #include "simboard.h"
+#include "statefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -49,14 +51,14 @@ void BM_IoDemoPollRate(benchmark::State &state)
             return;
         }
         QThread::msleep(1000);
-        const auto file = orvusbsim::StateFile::open(
+        const auto file = talvosim::StateFile::open(
             runtime.filePath(QStringLiteral("talvo24-orvusb-sim.state")).toStdString(),
-            orvusbsim::reportToStderr);
-        const std::uint64_t reads0 = orvusbsim::snapshot(file->board(0)).reads;
+            talvosim::reportToStderr);
+        const std::uint64_t reads0 = talvosim::snapshot(file->board(0)).reads;
         const double cpu0 = cpuSeconds(iodemo.processId());
         const Clock::time_point t0 = Clock::now();
         QThread::msleep(2000);
-        const std::uint64_t reads1 = orvusbsim::snapshot(file->board(0)).reads;
+        const std::uint64_t reads1 = talvosim::snapshot(file->board(0)).reads;
         const double cpu1 = cpuSeconds(iodemo.processId());
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         iodemo.terminate();

@@ -2,21 +2,21 @@
 // from the process's own ORVUSB_SIM_DEVICES and the current user's state file.
 #include "orvusb.h"
 
-#include "simboard.h"
+#include "simulator.h"
 
 #include <cstdlib>
 
 namespace {
 
-orvusbsim::Simulator &simulator()
+talvosim::Simulator &simulator()
 {
-    static orvusbsim::Simulator instance = [] {
+    static talvosim::Simulator instance = [] {
         std::string error;
-        std::string path = orvusbsim::stateFilePath(&error);
+        std::string path = talvosim::stateFilePath(&error);
         if (path.empty())
-            orvusbsim::reportToStderr("ORVUSB simulator: " + error);
-        return orvusbsim::Simulator(orvusbsim::parseDeviceList(std::getenv("ORVUSB_SIM_DEVICES")),
-                                    std::move(path), orvusbsim::reportToStderr);
+            talvosim::reportToStderr("ORVUSB simulator: " + error);
+        return talvosim::Simulator(talvosim::parseDeviceList(std::getenv("ORVUSB_SIM_DEVICES")),
+                                   std::move(path), talvosim::reportToStderr);
     }();
     return instance;
 }

@@ -2,7 +2,7 @@
 // name. There is no PCI card behind it: GetNumCards reports the number of cards set in the environment
 // variable ORVWDM_SIM_CARDS (0 when unset), and every other entry point answers that there is no such card.
 
-#include "llorvwdm.h"
+#include "orvwdm.h"
 #include "strictnumber.h"
 
 #include <cstdint>
@@ -12,10 +12,10 @@
 
 #define ORVWDM_EXPORT extern "C" __attribute__((visibility("default")))
 
-// Every export declared from the binding's list, so that a definition below whose signature strays from
+// Every export declared from the interface's list, so that a definition below whose signature strays from
 // the one the binding expects does not compile.
 #define ORVWDM_DECLARE(name, result, parameters) ORVWDM_EXPORT result name parameters;
-LLORVWDM_ENTRY_POINTS(ORVWDM_DECLARE)
+ORVWDM_ENTRY_POINTS(ORVWDM_DECLARE)
 #undef ORVWDM_DECLARE
 
 namespace {
@@ -48,5 +48,5 @@ ORVWDM_EXPORT std::int32_t GetNumCards()
     {                                                                                                        \
         return errorNoCard;                                                                                  \
     }
-LLORVWDM_STATUS_ENTRY_POINTS(ORVWDM_DEFINE_NO_CARD)
+ORVWDM_STATUS_ENTRY_POINTS(ORVWDM_DEFINE_NO_CARD)
 #undef ORVWDM_DEFINE_NO_CARD

@@ -16,7 +16,7 @@ namespace {
 std::vector<void *> references()
 {
 #define REFERENCE_ADDRESS(name, result, parameters) reinterpret_cast<void *>(name),
-    return {LLORVWDM_ENTRY_POINTS(REFERENCE_ADDRESS)};
+    return {ORVWDM_ENTRY_POINTS(REFERENCE_ADDRESS)};
 #undef REFERENCE_ADDRESS
 }
 
@@ -28,7 +28,7 @@ void verifyBoundByName(const char *fileName)
     QVERIFY2(library, fileName);
 #define VERIFY_BOUND_BY_NAME(name, result, parameters)                                                       \
     QVERIFY2(reinterpret_cast<void *>(name) == dlsym(library, #name), #name);
-    LLORVWDM_ENTRY_POINTS(VERIFY_BOUND_BY_NAME)
+    ORVWDM_ENTRY_POINTS(VERIFY_BOUND_BY_NAME)
 #undef VERIFY_BOUND_BY_NAME
     dlclose(library);
 }

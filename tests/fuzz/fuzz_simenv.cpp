@@ -1,7 +1,8 @@
 // Feeds arbitrary text to the simulated libraries' environment settings. The first byte picks the setting:
 // 'D' ORVUSB_SIM_DEVICES (then the simulator answers its device queries over what was parsed), 'C'
 // ORVWDM_SIM_CARDS through GetNumCards, anything else the number reader in both of its forms.
-#include "simboard.h"
+#include "devicelist.h"
+#include "simulator.h"
 #include "strictnumber.h"
 
 #include <cstddef>
@@ -22,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
     if (data[0] == 'D') {
-        orvusbsim::Simulator simulator(orvusbsim::parseDeviceList(text.c_str()), std::string(),
-                                       [](const std::string &) {});
+        talvosim::Simulator simulator(talvosim::parseDeviceList(text.c_str()), std::string(),
+                                      [](const std::string &) {});
         const std::uint32_t present = simulator.getDevices();
         for (std::uint32_t index : {0u, 1u, 31u, 32u, 0xFFFFFFFDu, 0xFFFFFFFFu}) {
             char name[8];

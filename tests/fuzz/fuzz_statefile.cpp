@@ -1,6 +1,7 @@
 // Puts arbitrary bytes where the simulated board's state file goes and opens it as a program would, then
 // works on every board. A file that is not a valid state file is replaced; nothing may crash or hang.
-#include "simboard.h"
+#include "devicelist.h"
+#include "simulator.h"
 
 #include <cstddef> // IWYU pragma: keep (std::size_t)
 #include <cstdint>
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::fclose(file);
     }
     ::chmod(g_path.c_str(), 0600);
-    orvusbsim::Simulator simulator(orvusbsim::parseDeviceList("0:0x8032:A;31:0x8032:B"), g_path,
-                                   [](const std::string &) {});
+    talvosim::Simulator simulator(talvosim::parseDeviceList("0:0x8032:A;31:0x8032:B"), g_path,
+                                  [](const std::string &) {});
     for (std::uint32_t index : {0u, 31u}) {
         std::uint32_t levels = 0;
         const std::uint8_t mask = 3;

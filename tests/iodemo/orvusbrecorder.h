@@ -10,26 +10,26 @@
 
 // A stand-in for the ORVUSB device library with the same entry points: it logs every call with its
 // arguments and answers from a script the test sets up.
-namespace recorder {
+namespace testsupport {
 
-struct DeviceInfo {
+struct ScriptedDevice {
     std::uint32_t productId = 0;
     QByteArray name; // written to the caller's buffer, cut to its capacity
     // The length reported back; unset: the number of characters written.
     std::optional<std::int64_t> reportedLength;
 };
 
-struct Script {
-    QList<std::uint32_t> configureResults; // answers of DIO_Configure in turn; 0 once used up
-    std::uint32_t devices = 0;             // GetDevices
-    QMap<std::uint32_t, DeviceInfo> infos; // QueryDeviceInfo per index
-    QList<std::uint32_t> reads;            // DIO_ReadAll in turn; the last one repeats
+struct OrvusbScript {
+    QList<std::uint32_t> configureResults;     // answers of DIO_Configure in turn; 0 once used up
+    std::uint32_t devices = 0;                 // GetDevices
+    QMap<std::uint32_t, ScriptedDevice> infos; // QueryDeviceInfo per index
+    QList<std::uint32_t> reads;                // DIO_ReadAll in turn; the last one repeats
 };
 
-Script &script();
+OrvusbScript &orvusbScript();
 // The calls so far, one line each, e.g. "DIO_Configure(0xfffffffd, 0x0, 0x00, 0xffffffff)".
-QStringList &calls();
+QStringList &orvusbCalls();
 // Clears the script and the log.
-void reset();
+void resetOrvusb();
 
-} // namespace recorder
+} // namespace testsupport

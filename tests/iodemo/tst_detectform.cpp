@@ -34,7 +34,7 @@ QStringList listWith(const QMap<int, QString> &names)
     return texts;
 }
 
-using Infos = QMap<std::uint32_t, recorder::DeviceInfo>;
+using Infos = QMap<std::uint32_t, testsupport::ScriptedDevice>;
 using Flags = QList<bool>;
 
 } // namespace
@@ -45,7 +45,7 @@ class TestDetectForm : public QObject {
 private Q_SLOTS:
     void init()
     {
-        recorder::reset();
+        testsupport::resetOrvusb();
         m_beeps = 0;
     }
 
@@ -146,8 +146,8 @@ private Q_SLOTS:
         QFETCH(QStringList, expectedLines);
         QFETCH(Flags, compatible);
         QFETCH(QString, status);
-        recorder::script().devices = present;
-        recorder::script().infos = infos;
+        testsupport::orvusbScript().devices = present;
+        testsupport::orvusbScript().infos = infos;
 
         TDetectForm form(nullptr);
         QCOMPARE(lines(form.DeviceList), expectedLines);
@@ -159,20 +159,20 @@ private Q_SLOTS:
             if (present & (1u << i))
                 queries << QStringLiteral("QueryDeviceInfo(%1, ptr, 256, ptr, null, null)").arg(i);
         }
-        QCOMPARE(recorder::calls(), queries);
+        QCOMPARE(testsupport::orvusbCalls(), queries);
 
         // Redetect runs the same detection again and leaves no line selected.
-        recorder::calls().clear();
+        testsupport::orvusbCalls().clear();
         QTest::mouseClick(form.DetectButton, Qt::LeftButton);
-        QCOMPARE(recorder::calls(), queries);
+        QCOMPARE(testsupport::orvusbCalls(), queries);
         QCOMPARE(lines(form.DeviceList), expectedLines);
         QVERIFY(form.DeviceList->selectionModel()->selectedRows().isEmpty());
     }
 
     void goAcceptsOnlyACompatibleLine()
     {
-        recorder::script().devices = 0b1010u;
-        recorder::script().infos = {{1, {0x8033, "OTHER", {}}}, {3, {0x8032, "TALVO-24", {}}}};
+        testsupport::orvusbScript().devices = 0b1010u;
+        testsupport::orvusbScript().infos = {{1, {0x8033, "OTHER", {}}}, {3, {0x8032, "TALVO-24", {}}}};
         TDetectForm form(nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -204,8 +204,8 @@ private Q_SLOTS:
     // buttons have had the focus.
     void returnClicksTheFocusedButton()
     {
-        recorder::script().devices = 0b1u;
-        recorder::script().infos = {{0, {0x8033, "OTHER", {}}}};
+        testsupport::orvusbScript().devices = 0b1u;
+        testsupport::orvusbScript().infos = {{0, {0x8033, "OTHER", {}}}};
         TDetectForm form(nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -214,17 +214,17 @@ private Q_SLOTS:
         QTest::keyClick(form.GoButton, Qt::Key_Return);
         QCOMPARE(m_beeps, 1);
 
-        recorder::calls().clear();
+        testsupport::orvusbCalls().clear();
         form.DetectButton->setFocus();
         QTest::keyClick(form.DetectButton, Qt::Key_Return);
-        QCOMPARE(recorder::calls().value(0), QStringLiteral("GetDevices()"));
+        QCOMPARE(testsupport::orvusbCalls().value(0), QStringLiteral("GetDevices()"));
         QVERIFY(form.DeviceList->selectionModel()->selectedRows().isEmpty());
 
-        recorder::calls().clear();
+        testsupport::orvusbCalls().clear();
         form.DeviceList->setFocus();
         form.DeviceList->setCurrentRow(0);
         QTest::keyClick(form.DeviceList, Qt::Key_Return);
-        QVERIFY(recorder::calls().isEmpty());
+        QVERIFY(testsupport::orvusbCalls().isEmpty());
         QCOMPARE(m_beeps, 1);
         QVERIFY(form.isVisible());
     }

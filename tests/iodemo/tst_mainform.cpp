@@ -102,12 +102,12 @@ private:
     {
         auto form = std::make_unique<TMainForm>();
         form->ReadTime->setEnabled(false);
-        recorder::calls().clear();
+        testsupport::orvusbCalls().clear();
         return form;
     }
 
 private Q_SLOTS:
-    void init() { recorder::reset(); }
+    void init() { testsupport::resetOrvusb(); }
 
     void levelPicturesArePaintedAsDesigned_data()
     {
@@ -260,7 +260,7 @@ private Q_SLOTS:
         const auto form = startForm();
         const std::uint32_t first = 0x00A5F00F;
         const std::uint32_t second = first ^ (1u << 3 | 1u << 17 | 1u << 23);
-        recorder::script().reads = {first, first, first ^ 0xFF000000, second};
+        testsupport::orvusbScript().reads = {first, first, first ^ 0xFF000000, second};
         auto assignments = [&] {
             QList<int> counts;
             for (TImage *image : form->BitImages)
@@ -273,7 +273,7 @@ private Q_SLOTS:
         };
 
         form->ReadTimeTimer(form->ReadTime); // the first tick draws every picture
-        QCOMPARE(recorder::calls(), QStringList{QStringLiteral("DIO_ReadAll(0xfffffffd)")});
+        QCOMPARE(testsupport::orvusbCalls(), QStringList{QStringLiteral("DIO_ReadAll(0xfffffffd)")});
         QCOMPARE(assignments(), QList<int>(24, 1));
         checkPictures(first);
         QVERIFY(!form->repaintAll());
@@ -287,7 +287,7 @@ private Q_SLOTS:
         expected[3] = expected[17] = expected[23] = 2;
         QCOMPARE(assignments(), expected);
         checkPictures(second);
-        QCOMPARE(recorder::calls().size(), 4);
+        QCOMPARE(testsupport::orvusbCalls().size(), 4);
     }
 
     void bitClickWritesTheOtherLevel_data()
@@ -313,12 +313,12 @@ private Q_SLOTS:
         const auto form = startForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        recorder::script().reads = {levels};
+        testsupport::orvusbScript().reads = {levels};
         form->ReadTimeTimer(form->ReadTime);
-        recorder::calls().clear();
+        testsupport::orvusbCalls().clear();
 
         QTest::mouseClick(form->BitImages[line], Qt::LeftButton, {}, QPoint(12, 12));
-        QCOMPARE(recorder::calls(), QStringList{write});
+        QCOMPARE(testsupport::orvusbCalls(), QStringList{write});
         QCOMPARE(form->lineData(), levels ^ (1u << line));
         QVERIFY(form->repaintAll());
 
@@ -337,7 +337,7 @@ private Q_SLOTS:
         const auto form = startForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        recorder::script().reads = {0x00A5F00F};
+        testsupport::orvusbScript().reads = {0x00A5F00F};
         form->ReadTimeTimer(form->ReadTime);
         QVERIFY(!qobject_cast<TBitImage *>(QApplication::focusWidget()));
         for (TBitImage *bit : form->BitImages)
@@ -358,11 +358,11 @@ private Q_SLOTS:
         QVERIFY(relay0->grab().toImage().convertToFormat(QImage::Format_RGB32) !=
                 relay0->picture().convertToFormat(QImage::Format_RGB32));
 
-        recorder::calls().clear();
+        testsupport::orvusbCalls().clear();
         QTest::keyClick(relay0, Qt::Key_Space); // relay 0 reads 1
-        QCOMPARE(recorder::calls(), QStringList{QStringLiteral("DIO_Write1(0xfffffffd, 16, 0x0)")});
+        QCOMPARE(testsupport::orvusbCalls(), QStringList{QStringLiteral("DIO_Write1(0xfffffffd, 16, 0x0)")});
         QTest::mouseClick(form->BitImages[3], Qt::LeftButton, {}, QPoint(12, 12));
-        QCOMPARE(recorder::calls().size(), 2);
+        QCOMPARE(testsupport::orvusbCalls().size(), 2);
         QVERIFY(relay0->hasFocus());
     }
 
@@ -387,7 +387,7 @@ private Q_SLOTS:
         testsupport::AccessibilityRecorder told;
         const std::uint32_t first = 0x00010009;
         const std::uint32_t second = first ^ (1u << 3 | 1u << 17);
-        recorder::script().reads = {first, first, second, second};
+        testsupport::orvusbScript().reads = {first, first, second, second};
         form->ReadTimeTimer(form->ReadTime);
         QList<int> toldLines;
         for (int n = 0; n < 24; ++n) {
@@ -412,12 +412,12 @@ private Q_SLOTS:
         // Toggling is a click: the other level is written, and the poll after it repaints all 24 but tells
         // nothing while no level changed.
         told.clear();
-        recorder::calls().clear();
+        testsupport::orvusbCalls().clear();
         QAccessibleInterface *relay1 = QAccessible::queryAccessibleInterface(form->BitImages[17]);
         QVERIFY(
             relay1->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
         relay1->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        QCOMPARE(recorder::calls(), QStringList{QStringLiteral("DIO_Write1(0xfffffffd, 17, 0x0)")});
+        QCOMPARE(testsupport::orvusbCalls(), QStringList{QStringLiteral("DIO_Write1(0xfffffffd, 17, 0x0)")});
         form->ReadTimeTimer(form->ReadTime);
         QCOMPARE(form->BitImages[0]->pictureAssignments(), 2);
         for (TBitImage *bit : form->BitImages)
@@ -455,12 +455,12 @@ private Q_SLOTS:
         const auto form = startForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        recorder::script().reads = {0x00123456};
+        testsupport::orvusbScript().reads = {0x00123456};
         for (const QString &name : clicks) {
             form->ReadTimeTimer(form->ReadTime);
             QTest::mouseClick(form->findChild<QToolButton *>(name), Qt::LeftButton);
         }
-        const QStringList configures = withoutReads(recorder::calls());
+        const QStringList configures = withoutReads(testsupport::orvusbCalls());
         QCOMPARE(configures.size(), clicks.size());
         QCOMPARE(configures.last(), configure);
         QCOMPARE(form->repaintAll(), repaintAll);
@@ -498,10 +498,10 @@ private Q_SLOTS:
         QFETCH(int, dialogRow);
         QFETCH(QStringList, calls);
         QFETCH(bool, polling);
-        recorder::script().configureResults = configureResults;
-        recorder::script().devices = 0b101;
-        recorder::script().infos[0] = {0x8033, "OTHER", {}};
-        recorder::script().infos[2] = {0x8032, "TALVO-24", {}};
+        testsupport::orvusbScript().configureResults = configureResults;
+        testsupport::orvusbScript().devices = 0b101;
+        testsupport::orvusbScript().infos[0] = {0x8033, "OTHER", {}};
+        testsupport::orvusbScript().infos[2] = {0x8032, "TALVO-24", {}};
         QPointer<QDialog> shown;
         QWidget *owner = nullptr;
         bool mainWindowVisible = true;
@@ -518,7 +518,7 @@ private Q_SLOTS:
         });
 
         TMainForm form;
-        QCOMPARE(recorder::calls(), calls);
+        QCOMPARE(testsupport::orvusbCalls(), calls);
         QCOMPARE(form.ReadTime->enabled(), polling);
         QCOMPARE(form.abandoned(), !polling);
         QCOMPARE(Application::instance()->terminated(), !polling);

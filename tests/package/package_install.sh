@@ -40,7 +40,7 @@ grep -qE "(^|, )talvo24 \(= $(field "$main" Version)\)" <<<"$(field "$designer" 
 # Which package holds what: our programs and controls in talvo24, the board's libraries in the simulator's.
 private=usr/$TALVO_ARCH_LIBDIR/talvo24
 holds() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./||' | grep -qx "$2"; }
-for f in usr/bin/talvo24-settings usr/bin/talvo24-iodemo "$private/libsetupctrls.so" \
+for f in usr/bin/talvo24-settings usr/bin/talvo24-iodemo "$private/libsetupctrls.so" "$private/libtalvoplatform.so" \
     usr/share/applications/org.talvo24.Settings.desktop usr/share/applications/org.talvo24.IoDemo.desktop \
     usr/share/metainfo/org.talvo24.Settings.metainfo.xml usr/share/metainfo/org.talvo24.IoDemo.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/org.talvo24.Settings.svg \
@@ -57,7 +57,8 @@ holds "$main" "$private/libORVUSB.so" && e2e_fail "talvo24 carries the board's o
 # The Designer plugin goes where Qt 6's Designer looks for plugins, and links the programs' own controls.
 plugin=usr/$TALVO_ARCH_LIBDIR/qt6/plugins/designer/libtalvo24designer.so
 holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
-dpkg-deb -c "$designer" | grep -q 'libsetupctrls' && e2e_fail "talvo24-designer carries a copy of the controls"
+dpkg-deb -c "$designer" | grep -qE 'lib(setupctrls|talvoplatform)' &&
+    e2e_fail "talvo24-designer carries a copy of the controls"
 
 # What apt makes of them, on this machine's own package state, simulating only (nothing is installed): the
 # programs alone are refused with the simulated board named; with it, it is installed first; after a
@@ -93,15 +94,18 @@ for package in "$main" "$sim" "$designer" "${debug[@]}"; do
 done
 # The debug symbols lie where gdb looks for them: under the build ID of the stripped program or library.
 for binary in usr/bin/talvo24-settings usr/bin/talvo24-iodemo usr/bin/talvo-sim "$private/libsetupctrls.so" \
-    "$private/libORVUSB.so" "$private/libORVWDM.so" "$plugin"; do
+    "$private/libtalvoplatform.so" "$private/libORVUSB.so" "$private/libORVWDM.so" "$plugin"; do
     id=$(readelf -n "$root/$binary" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
     symbols=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
     [ -n "$id" ] && file -b "$symbols" | grep -q 'with debug_info' || e2e_fail "no debug symbols for $binary"
 done
-# The plugin finds the controls library of the package it depends on, through its run path alone.
-found=$(ldd "$root/$plugin" | sed -n 's/.*libsetupctrls\.so => \(.*\) (0x.*/\1/p')
-[ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$root/$private/libsetupctrls.so")" ] ||
-    e2e_fail "the Designer plugin does not find libsetupctrls.so in the root: $(ldd "$root/$plugin" | grep setupctrls)"
+# The plugin finds the controls and platform libraries of the package it depends on, through its run path
+# alone.
+for library in libsetupctrls.so libtalvoplatform.so; do
+    found=$(ldd "$root/$plugin" | sed -n "s/.*${library//./\\.} => \(.*\) (0x.*/\1/p")
+    [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$root/$private/$library")" ] ||
+        e2e_fail "the Designer plugin does not find $library in the root: $(ldd "$root/$plugin" | grep "${library%.so}")"
+done
 
 # The programs find our libraries through their own run path, and through nothing else.
 for program in talvo24-settings talvo24-iodemo; do
@@ -139,7 +143,7 @@ maps_root() {
     local maps
     maps=$(awk '{print $6}' "/proc/$1/maps" | sort -u)
     grep -qx "$root/$private/$2" <<<"$maps" || e2e_fail "$2 not mapped from the root: $(grep "$2" <<<"$maps")"
-    ! grep -E 'lib(setupctrls|ORVUSB|ORVWDM)\.so' <<<"$maps" | grep -qv "^$root/" ||
+    ! grep -E 'lib(setupctrls|talvoplatform|ORVUSB|ORVWDM)\.so' <<<"$maps" | grep -qv "^$root/" ||
         e2e_fail "libraries of ours mapped from outside the root"
 }
 has_icon() { xprop -id "$1" _NET_WM_ICON | grep -q 'Icon ('; }
@@ -159,6 +163,7 @@ win=$(e2e_wait_window '^Setup$' 40) || e2e_fail "talvo24-settings: no window tit
 e2e_until 20 sh -c "xprop -id $win _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT" ||
     e2e_fail "Setup is not maximized"
 maps_root "$settings" libsetupctrls.so
+maps_root "$settings" libtalvoplatform.so
 has_icon "$win" || e2e_fail "Setup carries no icon"
 belongs_to_entry "$win" org.talvo24.Settings
 e2e_screenshot "$E2E_ARTIFACTS/settings.png"
@@ -169,7 +174,10 @@ run_from_root talvo24-iodemo
 iodemo=$E2E_LAST_PID
 win=$(e2e_wait_window '^TALVO-24 Sample$' 40) || e2e_fail "talvo24-iodemo: no window titled TALVO-24 Sample"
 maps_root "$iodemo" libORVUSB.so
-maps_root "$iodemo" libsetupctrls.so
+maps_root "$iodemo" libtalvoplatform.so
+# The sample needs the platform layer alone, not the controls. (libjpeg still comes at run time, with the
+# JPEG plugin among the image format plugins Qt loads itself; the test libraries checks what we link.)
+! grep '/libsetupctrls\.so' "/proc/$iodemo/maps" || e2e_fail "talvo24-iodemo maps the controls library"
 has_icon "$win" || e2e_fail "TALVO-24 Sample carries no icon"
 belongs_to_entry "$win" org.talvo24.IoDemo
 e2e_screenshot "$E2E_ARTIFACTS/iodemo.png"

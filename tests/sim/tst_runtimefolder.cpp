@@ -1,7 +1,10 @@
 // A program whose runtime folder is deleted and made again while it runs: meanwhile it works on the board it
 // holds; once the folder is back it shares that board through a state file there again.
+#include "devicelist.h"
 #include "orvusb.h"
 #include "simboard.h"
+#include "simulator.h"
+#include "statefile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,7 +16,7 @@
 
 #include <sys/stat.h>
 
-using namespace orvusbsim;
+using namespace talvosim;
 
 class TestRuntimeFolder : public QObject {
     Q_OBJECT

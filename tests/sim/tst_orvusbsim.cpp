@@ -1,5 +1,9 @@
+#include "devicelist.h"
 #include "orvusb.h"
+#include "report.h"
 #include "simboard.h"
+#include "simulator.h"
+#include "statefile.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace orvusbsim;
+using namespace talvosim;
 
 namespace {
 
