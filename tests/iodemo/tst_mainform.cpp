@@ -181,7 +181,7 @@ private Q_SLOTS:
         const auto form = startForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        recorder::script().reads = {0};
+        testsupport::orvusbScript().reads = {0};
         form->ReadTimeTimer(form->ReadTime);
 
         QList<TBitImage *> bits = form->findChildren<TBitImage *>();
@@ -211,10 +211,10 @@ private Q_SLOTS:
             // The heading stands over the port's first bit.
             if (number == 7)
                 QVERIFY2(labelAbove(place, ports[port]), qPrintable(name));
-            recorder::calls().clear();
+            testsupport::orvusbCalls().clear();
             QTest::mouseClick(bits[i], Qt::LeftButton, {}, QPoint(12, 12));
             QCOMPARE(
-                recorder::calls(),
+                testsupport::orvusbCalls(),
                 QStringList{QStringLiteral("DIO_Write1(0xfffffffd, %1, 0xffffffff)").arg(port * 8 + number)});
             form->ReadTimeTimer(form->ReadTime);
         }
@@ -246,10 +246,10 @@ private Q_SLOTS:
         QVERIFY(labelAbove(bits[0]->geometry(), QStringLiteral("Digital I/O")));
         QVERIFY(labelAbove(bits[16]->geometry(), QStringLiteral("Relays")));
         // The left Output button turns port A to output, the right one port B as well.
-        recorder::calls().clear();
+        testsupport::orvusbCalls().clear();
         QTest::mouseClick(outputs[0], Qt::LeftButton);
         QTest::mouseClick(outputs[1], Qt::LeftButton);
-        const QStringList configures = withoutReads(recorder::calls());
+        const QStringList configures = withoutReads(testsupport::orvusbCalls());
         QCOMPARE(configures.size(), 2);
         QVERIFY2(configures[0].contains(QLatin1String(", 0x01, ")), qPrintable(configures[0]));
         QVERIFY2(configures[1].contains(QLatin1String(", 0x03, ")), qPrintable(configures[1]));
