@@ -10,6 +10,7 @@
 #include "radiopanel.h"
 #include "ringblend.h"
 #include "seamoverride.h"
+#include "tag.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
@@ -280,20 +282,31 @@ private Q_SLOTS:
         QCOMPARE(freeComponentName(stem, taken), expected);
     }
 
-    void defaults()
+    // What a page gets from a highlight it only names, places and titles: a 65 x 65 yellow circle of the
+    // Settings type, in the Settings menu, that opens a popup tagged with that type's ordinal, 1.
+    void aNewHighlightIsASettingsCircle()
     {
-        TBoardHighlight highlight;
-        QCOMPARE(highlight.size(), QSize(65, 65));
-        QCOMPARE(highlight.HighlightType(), htSettings);
-        QVERIFY(highlight.CreatePopup());
-        // The ordinal is the popup's tag: the order is fixed.
-        QCOMPARE(int(htOptions), 0);
-        QCOMPARE(int(htSettings), 1);
-        QCOMPARE(int(htCalibration), 2);
+        Page page;
+        auto *h = new TBoardHighlight(page.image);
+        QCOMPARE(h->size(), QSize(65, 65));
+        h->setObjectName(QStringLiteral("H"));
+        h->move(20, 20);
+        h->setTitle(QStringLiteral("&Jumper"));
+        QVERIFY(page.show());
+        const QImage beneath = page.image->Picture()->image().copy(h->geometry());
+        const talvo::RingImages yellow =
+            talvo::buildRingImages(beneath, QColor(255, 255, 0), 0.5f, 0.75f, 1.0f);
+        QCOMPARE(h->RestImage(), yellow.rest);
+        QCOMPARE(h->LitImage(), yellow.lit);
+        QCOMPARE(h->BrightImage(), yellow.bright);
+        QCOMPARE(texts(page.category(QStringLiteral("&Settings"))), QStringList{"&Jumper"});
+        h->MouseEnter(false);
+        QVERIFY(h->Popup());
+        QCOMPARE(talvo::tag(h->Popup()), 1);
     }
 
     // Each type's ring colour and strengths, seen in the images a highlight of that type builds from the
-    // photograph beneath it; a new highlight has the look of the default type.
+    // photograph beneath it.
     void ringsInTheColoursOfTheirType_data()
     {
         QTest::addColumn<int>("type");
@@ -325,11 +338,6 @@ private Q_SLOTS:
         QCOMPARE(h->RestImage(), expected.rest);
         QCOMPARE(h->LitImage(), expected.lit);
         QCOMPARE(h->BrightImage(), expected.bright);
-        if (type == htSettings) {
-            TBoardHighlight fresh;
-            QCOMPARE(fresh.TintColor(), color);
-            QCOMPARE(fresh.RestWeight(), rest);
-        }
     }
 
     // The rings are built from the photograph beneath, not from an overlapping highlight; each paint
@@ -439,17 +447,18 @@ private Q_SLOTS:
         QVERIFY(!second->Popup());
         QVERIFY(first->Popup()->isHidden());
 
-        // Any window with the caption and the type's ordinal as tag, shown or hidden, blocks as well.
+        // Any window with the caption and the type's ordinal as tag, shown or hidden, blocks as well: 0 for
+        // htOptions.
         QWidget foreign;
         foreign.setWindowTitle(QStringLiteral("Relay Connector"));
-        talvo::setWindowTag(&foreign, htOptions);
+        talvo::setTag(&foreign, 0);
         relay->MouseEnter(false);
         QVERIFY(relay->Lit());
         QVERIFY(!relay->Popup());
         // A tag of another type does not.
         settings->MouseEnter(false);
         QVERIFY(settings->Popup());
-        QCOMPARE(talvo::windowTag(settings->Popup()), int(htSettings));
+        QCOMPARE(talvo::tag(settings->Popup()), 1);
     }
 
     void clickPinsAndLeaveKeepsIt()
@@ -627,13 +636,7 @@ private Q_SLOTS:
             // The check mark the user saw beside a hidden popup before pinning showed it again.
             entry->setChecked(true);
         }
-        int closed = 0;
-        const TNotifyEvent handler = popup->OnClose;
-        popup->OnClose = [&](QObject *sender) {
-            QCOMPARE(sender, popup);
-            ++closed;
-            handler(sender);
-        };
+        const QSignalSpy closed(popup, &TPopupForm::closed);
 
         if (path == QLatin1String("done")) {
             popup->DoneButton()->click();
@@ -652,7 +655,7 @@ private Q_SLOTS:
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(popup->StatusMemo()->viewport(), &leave);
         }
-        QCOMPARE(closed, 1);
+        QCOMPARE(closed.size(), 1);
         QVERIFY(popup->isHidden());
         QVERIFY(!entry->isChecked());
         QVERIFY(!h->Lit());
@@ -749,7 +752,7 @@ private Q_SLOTS:
         QVERIFY(popup->windowFlags().testFlag(Qt::Tool));
         QVERIFY(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(popup->windowTitle(), QStringLiteral("TTL/LVTTL Configuration"));
-        QCOMPARE(talvo::windowTag(popup), int(htSettings));
+        QCOMPARE(talvo::tag(popup), int(htSettings));
         QCOMPARE(popup->parent(), h);
 
         // Outer width 194 once the frame is known; the panel keeps its size at the left.
@@ -888,7 +891,9 @@ private Q_SLOTS:
     {
         QFETCH(talvo::PopupPlacement, placement);
         QFETCH(QPoint, expected);
-        QCOMPARE(talvo::popupPlace(placement, QSize(194, 230), QSize(1280, 1024)), expected);
+        // The rules the popup is built with, at a client size that gives the outer size with no frame.
+        const talvo::OuterRules rules = talvo::popupRules(placement, QSize(194, 230), QSize(1280, 1024));
+        QCOMPARE(talvo::outerRect(rules, QMargins()).topLeft(), expected);
     }
 
     void popupKeptOnScreen()
