@@ -28,7 +28,7 @@ void decodeOurs(benchmark::State &state)
 {
     const QByteArray stream = settings::boardPhotograph();
     for (auto _ : state) {
-        QImage image = talvo::decodeJpeg(stream);
+        QImage image = SetupCtrls::decodeJpeg(stream);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetBytesProcessed(state.iterations() * stream.size());

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QWindow>
 
+namespace SetupCtrls {
+
 StartGuideEvent::StartGuideEvent(int message, qintptr wParam, qintptr lParam)
     : QEvent(eventType()), m_message(message), m_wParam(wParam), m_lParam(lParam)
 {}
@@ -26,6 +28,8 @@ QEvent::Type StartGuideEvent::eventType()
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
+
+} // namespace SetupCtrls
 
 namespace {
 
@@ -213,11 +217,11 @@ void TBoardImage::loadPictureFile(bool report)
         QFile file(m_pictureFile);
         try {
             if (!file.open(QIODevice::ReadOnly))
-                throw talvo::JpegError(QStringLiteral("Cannot open the picture %1: %2")
-                                           .arg(m_pictureFile, file.errorString())
-                                           .toStdString());
+                throw SetupCtrls::JpegError(QStringLiteral("Cannot open the picture %1: %2")
+                                                .arg(m_pictureFile, file.errorString())
+                                                .toStdString());
             picture.loadJpeg(file.readAll());
-        } catch (const talvo::JpegError &error) {
+        } catch (const SetupCtrls::JpegError &error) {
             // A picture that does not load costs the page its photograph, not the program its life.
             if (!report)
                 return;
@@ -322,17 +326,17 @@ void TBoardImage::paintEvent(QPaintEvent *)
 
 bool TBoardImage::event(QEvent *event)
 {
-    if (event->type() == StartGuideEvent::eventType()) {
-        handleStartGuide(*static_cast<StartGuideEvent *>(event));
+    if (event->type() == SetupCtrls::StartGuideEvent::eventType()) {
+        handleStartGuide(*static_cast<SetupCtrls::StartGuideEvent *>(event));
         return true;
     }
     return QWidget::event(event);
 }
 
-void TBoardImage::handleStartGuide(const StartGuideEvent &message)
+void TBoardImage::handleStartGuide(const SetupCtrls::StartGuideEvent &message)
 {
-    if (message.message() != StartGuideEvent::WM_STARTGUIDE || !m_first)
+    if (message.message() != SetupCtrls::StartGuideEvent::WM_STARTGUIDE || !m_first)
         return;
-    StartGuideEvent handedOn(message.message(), message.wParam(), message.lParam());
+    SetupCtrls::StartGuideEvent handedOn(message.message(), message.wParam(), message.lParam());
     QCoreApplication::sendEvent(m_first, &handedOn);
 }

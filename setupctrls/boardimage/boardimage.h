@@ -8,6 +8,8 @@
 class QMenuBar;
 class TPicture;
 
+namespace SetupCtrls {
+
 // The start-guide message, delivered synchronously (QCoreApplication::sendEvent) to a board image, which
 // hands it on to its First highlight: what starting the walk means is the highlight's to say.
 class StartGuideEvent : public QEvent {
@@ -26,6 +28,8 @@ private:
     qintptr m_wParam;
     qintptr m_lParam;
 };
+
+} // namespace SetupCtrls
 
 // The board photograph on the main window and the parent of the highlights.
 class TBoardImage : public QWidget {
@@ -104,7 +108,7 @@ protected:
 
 private:
     void HandlePictureChange();
-    void handleStartGuide(const StartGuideEvent &message);
+    void handleStartGuide(const SetupCtrls::StartGuideEvent &message);
     void loadPictureFile(bool report);
 
     TPicture *m_picture = nullptr;

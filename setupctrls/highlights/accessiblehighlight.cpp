@@ -35,7 +35,7 @@ void installHighlightFactory()
 
 Q_COREAPP_STARTUP_FUNCTION(installHighlightFactory)
 
-namespace talvo {
+namespace SetupCtrls {
 
 QString highlightDescription(TBoardHighlight *highlight)
 {
@@ -68,7 +68,7 @@ void reportHighlightState(TBoardHighlight *highlight)
     }
 }
 
-} // namespace talvo
+} // namespace SetupCtrls
 
 AccessibleHighlight::AccessibleHighlight(TBoardHighlight *highlight)
     : QAccessibleWidget(highlight, QAccessible::Button)
@@ -89,7 +89,7 @@ QString AccessibleHighlight::text(QAccessible::Text t) const
     case QAccessible::Description:
         if (const QString description = widget()->accessibleDescription(); !description.isEmpty())
             return description;
-        return talvo::highlightDescription(highlight());
+        return SetupCtrls::highlightDescription(highlight());
     default:
         return QAccessibleWidget::text(t);
     }

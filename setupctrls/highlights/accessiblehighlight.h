@@ -28,7 +28,7 @@ private:
     TBoardHighlight *highlight() const;
 };
 
-namespace talvo {
+namespace SetupCtrls {
 
 // The description a highlight gets when none is set: the kind of circle, then its popup's text.
 QString highlightDescription(TBoardHighlight *highlight);
@@ -38,4 +38,4 @@ QString highlightDescription(TBoardHighlight *highlight);
 // closes or is pinned.
 void reportHighlightState(TBoardHighlight *highlight);
 
-} // namespace talvo
+} // namespace SetupCtrls

@@ -34,6 +34,8 @@ bool isAsciiDigit(QChar c)
 
 } // namespace
 
+namespace SetupCtrls {
+
 QString popupCaptionFor(const QString &title)
 {
     QString caption = title;
@@ -54,6 +56,8 @@ QString entryNameBaseFor(const QString &title)
     }
     return base;
 }
+
+} // namespace SetupCtrls
 
 TBoardHighlight::TBoardHighlight(QWidget *parent) : QWidget(parent)
 {
@@ -96,8 +100,8 @@ void TBoardHighlight::setTitle(const QString &value)
     if (m_title == value)
         return;
     m_title = value;
-    m_popupCaption = popupCaptionFor(value);
-    m_entryNameBase = entryNameBaseFor(value);
+    m_popupCaption = SetupCtrls::popupCaptionFor(value);
+    m_entryNameBase = SetupCtrls::entryNameBaseFor(value);
 }
 
 void TBoardHighlight::setRadioPanel(TRadioPanel *panel)
@@ -249,8 +253,8 @@ void TBoardHighlight::BuildImages()
     beneath.fill(Qt::black);
     if (QWidget *parent = parentWidget())
         parent->render(&beneath, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-    talvo::RingImages images = talvo::buildRingImages(beneath, m_look.tint, m_look.restWeight,
-                                                      m_look.litWeight, m_look.brightWeight);
+    SetupCtrls::RingImages images = SetupCtrls::buildRingImages(beneath, m_look.tint, m_look.restWeight,
+                                                                m_look.litWeight, m_look.brightWeight);
     m_restImage = std::move(images.rest);
     m_brightImage = std::move(images.bright);
     m_litImage = std::move(images.lit);
@@ -281,11 +285,11 @@ void TBoardHighlight::paintEvent(QPaintEvent *)
 
 bool TBoardHighlight::event(QEvent *event)
 {
-    if (event->type() == StartGuideEvent::eventType()) {
+    if (event->type() == SetupCtrls::StartGuideEvent::eventType()) {
         // The guided walk starts here: as if the pointer came onto the circle, clicked it and went away,
         // which leaves the group lit and its popup open and pinned. The propagation flag comes from the
         // message's word parameter, which the help window sends as 0.
-        const bool propagated = (static_cast<StartGuideEvent *>(event)->wParam() & 0xFFFF) != 0;
+        const bool propagated = (static_cast<SetupCtrls::StartGuideEvent *>(event)->wParam() & 0xFFFF) != 0;
         MouseEnter(propagated);
         Click();
         MouseLeave(propagated);
@@ -387,7 +391,7 @@ void TBoardHighlight::ShowPopup()
 
 TPopupForm *TBoardHighlight::buildPopup()
 {
-    talvo::PopupSetup setup;
+    SetupCtrls::PopupSetup setup;
     setup.caption = m_popupCaption;
     setup.tag = m_highlightType;
     setup.panel = m_radioPanel;
@@ -399,7 +403,7 @@ TPopupForm *TBoardHighlight::buildPopup()
         popup, &TPopupForm::activeChanged, this, [this](bool active) { SetPopupActive(active, true); },
         Qt::DirectConnection);
     connect(
-        popup, &TPopupForm::shownOrHidden, this, [this] { talvo::reportHighlightState(this); },
+        popup, &TPopupForm::shownOrHidden, this, [this] { SetupCtrls::reportHighlightState(this); },
         Qt::DirectConnection);
     connect(popup, &TPopupForm::previousAsked, this, &TBoardHighlight::PreviousClick, Qt::DirectConnection);
     connect(popup, &TPopupForm::nextAsked, this, &TBoardHighlight::NextClick, Qt::DirectConnection);
@@ -407,12 +411,12 @@ TPopupForm *TBoardHighlight::buildPopup()
     return popup;
 }
 
-talvo::PopupPlacement TBoardHighlight::popupPlacement() const
+SetupCtrls::PopupPlacement TBoardHighlight::popupPlacement() const
 {
     // The panel's designed place, moved as far as the board image has moved since its first paint, or below
     // the parent without a panel. The parent's place is in the main window's client area, which is not where
     // the screen starts: it is taken to the screen from there.
-    talvo::PopupPlacement placement;
+    SetupCtrls::PopupPlacement placement;
     if (m_radioPanel)
         placement.panel = m_radioPanel->pos();
     if (const QWidget *parent = parentWidget()) {
@@ -440,7 +444,7 @@ void TBoardHighlight::Pin()
     const QList<TBoardHighlight *> group = linkedHighlights();
     for (TBoardHighlight *h : group)
         h->PinAndFocus();
-    talvo::reportHighlightState(this);
+    SetupCtrls::reportHighlightState(this);
 }
 
 void TBoardHighlight::PinAndFocus()

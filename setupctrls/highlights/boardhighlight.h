@@ -15,9 +15,11 @@ class QMenuBar;
 class TPopupForm;
 class TRadioPanel;
 
-namespace talvo {
+namespace SetupCtrls {
 struct PopupPlacement;
 }
+
+namespace SetupCtrls {
 
 // The popup window's caption for a title: every '&' removed ("&TTL/LVTTL Configuration" gives
 // "TTL/LVTTL Configuration").
@@ -26,6 +28,8 @@ QString popupCaptionFor(const QString &title);
 // to the first ASCII letter or '_', then everything but ASCII letters, digits and '_' dropped
 // ("&Digital I/O Connector" gives "DigitalIOConnector").
 QString entryNameBaseFor(const QString &title);
+
+} // namespace SetupCtrls
 
 // A ring over a part of the board photograph, with its popup window and menu entry.
 //
@@ -128,7 +132,7 @@ protected:
 private:
     void linkRadioPanel(TRadioPanel *panel, bool loading);
     TPopupForm *buildPopup();
-    talvo::PopupPlacement popupPlacement() const;
+    SetupCtrls::PopupPlacement popupPlacement() const;
     void BuildImages();
     bool parentIsBoardImage() const;
     void walkCategory(int step);

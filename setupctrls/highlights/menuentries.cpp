@@ -5,6 +5,21 @@
 #include <QMenu>
 #include <QMenuBar>
 
+TMenuEntry::TMenuEntry(const QString &caption, QObject *owner) : QAction(caption, owner)
+{
+    setCheckable(true);
+    connect(this, &QAction::triggered, this, [this](bool checked) {
+        // Qt has already toggled the mark; the handler decides it, from the state the user clicked on.
+        setChecked(!checked);
+        if (OnClick)
+            fireEvent(OnClick, this);
+    });
+}
+
+TMenuEntry::~TMenuEntry() = default;
+
+namespace SetupCtrls {
+
 QString freeComponentName(const QString &stem, const QStringList &taken)
 {
     for (int n = 1;; ++n) {
@@ -26,19 +41,6 @@ QStringList componentNames(const QObject *owner)
     }
     return names;
 }
-
-TMenuEntry::TMenuEntry(const QString &caption, QObject *owner) : QAction(caption, owner)
-{
-    setCheckable(true);
-    connect(this, &QAction::triggered, this, [this](bool checked) {
-        // Qt has already toggled the mark; the handler decides it, from the state the user clicked on.
-        setChecked(!checked);
-        if (OnClick)
-            fireEvent(OnClick, this);
-    });
-}
-
-TMenuEntry::~TMenuEntry() = default;
 
 MenuEntryPlace findMenuEntry(const QMenuBar *menuBar, const QString &category, const QString &title)
 {
@@ -62,8 +64,6 @@ MenuEntryPlace findMenuEntry(const QMenuBar *menuBar, const QString &category, c
     }
     return place;
 }
-
-namespace SetupCtrls {
 
 TMenuEntry *addMenuEntry(QMenuBar *menuBar, const HighlightCategory &category, const QString &title,
                          const QString &nameBase)

@@ -8,12 +8,6 @@
 class QMenu;
 class QMenuBar;
 
-// A component name made at run time: the stem followed by the smallest number from 1 upward that no name
-// in `taken` has, compared without regard to case ("Settings1", then "Settings2" if Settings1 is taken).
-QString freeComponentName(const QString &stem, const QStringList &taken);
-// The component names of everything `owner` owns, at any depth.
-QStringList componentNames(const QObject *owner);
-
 // A highlight's menu entry: a checkable item whose check mark the program sets (clicking it does not
 // toggle the mark by itself) and whose click handler gets the clicked entry, or another sender, as Sender.
 class TMenuEntry : public QAction {
@@ -27,6 +21,16 @@ public:
     TNotifyEvent OnClick;
 };
 
+namespace SetupCtrls {
+
+struct HighlightCategory;
+
+// A component name made at run time: the stem followed by the smallest number from 1 upward that no name
+// in `taken` has, compared without regard to case ("Settings1", then "Settings2" if Settings1 is taken).
+QString freeComponentName(const QString &stem, const QStringList &taken);
+// The component names of everything `owner` owns, at any depth.
+QStringList componentNames(const QObject *owner);
+
 // Where an entry stands: the category menu holding it, its index and the number of items in that menu.
 struct MenuEntryPlace {
     QAction *entry = nullptr;
@@ -36,10 +40,6 @@ struct MenuEntryPlace {
 };
 // Searches the top-level items captioned `category` in order for the first item captioned `title`.
 MenuEntryPlace findMenuEntry(const QMenuBar *menuBar, const QString &category, const QString &title);
-
-namespace SetupCtrls {
-
-struct HighlightCategory;
 
 // Gives a group of highlights its entry, captioned `title`, in its category menu, as the group's first
 // member to paint does: in the first top-level menu captioned as the category, unless that menu has an

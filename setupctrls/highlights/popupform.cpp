@@ -41,7 +41,7 @@ constexpr int plainGapBelowParent = 38;
 constexpr int leaveWatchMs = 50;
 
 // The outer top-left of a new popup before it is kept on the screen.
-QPoint designedPlace(const talvo::PopupPlacement &placement)
+QPoint designedPlace(const SetupCtrls::PopupPlacement &placement)
 {
     QPoint shift;
     if (!placement.panel)
@@ -53,11 +53,11 @@ QPoint designedPlace(const talvo::PopupPlacement &placement)
 
 } // namespace
 
-namespace talvo {
+namespace SetupCtrls {
 
-OuterRules popupRules(const PopupPlacement &placement, const QSize &panelClient, const QSize &screen)
+talvo::OuterRules popupRules(const PopupPlacement &placement, const QSize &panelClient, const QSize &screen)
 {
-    OuterRules rules;
+    talvo::OuterRules rules;
     // Without a panel the window starts at a fixed outer size; with one, at the client size the panel asks.
     if (placement.panel)
         rules.client = panelClient;
@@ -66,14 +66,14 @@ OuterRules popupRules(const PopupPlacement &placement, const QSize &panelClient,
     rules.minimumOuter = QSize(minimumOuterWidth, minimumOuterHeight);
     rules.startIsMinimum = true;
     rules.at = designedPlace(placement);
-    rules.screenRule = ScreenRule::KeepInside;
+    rules.screenRule = talvo::ScreenRule::KeepInside;
     rules.screen = QRect(QPoint(0, 0), screen);
     return rules;
 }
 
-} // namespace talvo
+} // namespace SetupCtrls
 
-TPopupForm::TPopupForm(QWidget *owner, const talvo::PopupSetup &setup)
+TPopupForm::TPopupForm(QWidget *owner, const SetupCtrls::PopupSetup &setup)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -85,7 +85,7 @@ TPopupForm::TPopupForm(QWidget *owner, const talvo::PopupSetup &setup)
     buildStatusBar();
     buildButtons();
     buildMemo();
-    startFitting(talvo::popupRules(setup.placement, panelClient, talvo::screenSize()));
+    startFitting(SetupCtrls::popupRules(setup.placement, panelClient, talvo::screenSize()));
     // The keyboard focus, for when the window is shown.
     if (m_panel)
         m_panel->setFocus();

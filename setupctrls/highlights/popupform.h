@@ -14,7 +14,7 @@ class QStatusBar;
 class QTextEdit;
 class TRadioPanel;
 
-namespace talvo {
+namespace SetupCtrls {
 
 // What a new popup's place follows from.
 struct PopupPlacement {
@@ -35,7 +35,7 @@ struct PopupPlacement {
 // with its left edge), taken from the parent's parent to the screen and kept on a screen of size `screen`;
 // at the client size `panelClient` that its panel asks for, or at a fixed outer size without a panel; never
 // smaller than it starts.
-OuterRules popupRules(const PopupPlacement &placement, const QSize &panelClient, const QSize &screen);
+talvo::OuterRules popupRules(const PopupPlacement &placement, const QSize &panelClient, const QSize &screen);
 
 // What a popup is built from: its caption and tag, the radio panel it takes in (none for a plain popup) and
 // what its place follows from.
@@ -47,7 +47,7 @@ struct PopupSetup {
     PopupPlacement placement;
 };
 
-} // namespace talvo
+} // namespace SetupCtrls
 
 // A highlight's popup window: a small, sizeable tool window that stays on top and holds the highlight's
 // radio panel, a read-only status memo, the buttons Previous, Next and Done, and a status bar.
@@ -61,7 +61,7 @@ class TPopupForm : public QWidget {
 
 public:
     // Builds the window; the owner shows it.
-    TPopupForm(QWidget *owner, const talvo::PopupSetup &setup);
+    TPopupForm(QWidget *owner, const SetupCtrls::PopupSetup &setup);
     ~TPopupForm() override;
 
     QStatusBar *PopupStatus() const { return m_popupStatus; }

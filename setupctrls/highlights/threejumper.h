@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QWidget>
 
+namespace SetupCtrls {
+
 // The geometry of the jumper drawing in its horizontal frame of fw x fh pixels. Rectangles are given as
 // (x1, y1, x2, y2) in QRect terms: left x1, top y1, width x2 - x1, height y2 - y1, covering the pixels
 // x1 .. x2 - 1 and y1 .. y2 - 1. Divisions of integers truncate toward zero, as in C++.
@@ -37,6 +39,8 @@ QImage turnJumperImage(const QImage &frame, TOrientationType orientation);
 // same shapes and outlines one unit wide.
 QImage drawJumperFrame(int fw, int fh, TJumperState state, const QColor &background, const QColor &base,
                        const QColor &pins, const QColor &jumper, TBorderStyle border, qreal ratio = 1.0);
+
+} // namespace SetupCtrls
 
 // A clickable drawing of a three-pin jumper header: a rounded base with three pins in a row and, unless
 // open, a jumper block bridging the middle pin with the left or the right one. A click moves the block to

@@ -303,7 +303,7 @@ private Q_SLOTS:
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(ring, &leave);
         }
-        StartGuideEvent start;
+        SetupCtrls::StartGuideEvent start;
         QCoreApplication::sendEvent(image, &start);
         QCoreApplication::processEvents();
 

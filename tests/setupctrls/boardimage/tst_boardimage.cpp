@@ -347,7 +347,7 @@ private Q_SLOTS:
         auto *highlight = new RecordingHighlight(&image);
         if (withFirst)
             image.setFirst(highlight);
-        StartGuideEvent message;
+        SetupCtrls::StartGuideEvent message;
         QCOMPARE(message.message(), 0x04A2);
         QCoreApplication::sendEvent(&image, &message);
         QCOMPARE(highlight->calls, calls);
@@ -360,7 +360,7 @@ private Q_SLOTS:
         image.setFirst(highlight.get());
         highlight.reset();
         QCOMPARE(image.First(), nullptr);
-        StartGuideEvent message;
+        SetupCtrls::StartGuideEvent message;
         QCoreApplication::sendEvent(&image, &message); // nothing to call, nothing breaks
     }
 };

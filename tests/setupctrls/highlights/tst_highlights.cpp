@@ -114,7 +114,7 @@ public:
 
     QAction *entry(const QString &caption, const QString &title) const
     {
-        return findMenuEntry(menu, caption, title).entry;
+        return SetupCtrls::findMenuEntry(menu, caption, title).entry;
     }
 
     QStringList topLevelCaptions() const
@@ -186,7 +186,7 @@ QRgb rgbAt(const QImage &image, int x, int y)
 
 } // namespace
 
-Q_DECLARE_METATYPE(talvo::PopupPlacement)
+Q_DECLARE_METATYPE(SetupCtrls::PopupPlacement)
 
 // A highlight of a class derived from the board highlight: never linked.
 class DerivedHighlight : public TBoardHighlight {
@@ -251,8 +251,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, caption);
         QFETCH(QString, nameBase);
-        QCOMPARE(popupCaptionFor(title), caption);
-        QCOMPARE(entryNameBaseFor(title), nameBase);
+        QCOMPARE(SetupCtrls::popupCaptionFor(title), caption);
+        QCOMPARE(SetupCtrls::entryNameBaseFor(title), nameBase);
         TBoardHighlight highlight;
         highlight.setTitle(title);
         QCOMPARE(highlight.PopupCaption(), caption);
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QFETCH(QString, stem);
         QFETCH(QStringList, taken);
         QFETCH(QString, expected);
-        QCOMPARE(freeComponentName(stem, taken), expected);
+        QCOMPARE(SetupCtrls::freeComponentName(stem, taken), expected);
     }
 
     // What a page gets from a highlight it only names, places and titles: a 65 x 65 yellow circle of the
@@ -294,8 +294,8 @@ private Q_SLOTS:
         h->setTitle(QStringLiteral("&Jumper"));
         QVERIFY(page.show());
         const QImage beneath = page.image->Picture()->image().copy(h->geometry());
-        const talvo::RingImages yellow =
-            talvo::buildRingImages(beneath, QColor(255, 255, 0), 0.5f, 0.75f, 1.0f);
+        const SetupCtrls::RingImages yellow =
+            SetupCtrls::buildRingImages(beneath, QColor(255, 255, 0), 0.5f, 0.75f, 1.0f);
         QCOMPARE(h->RestImage(), yellow.rest);
         QCOMPARE(h->LitImage(), yellow.lit);
         QCOMPARE(h->BrightImage(), yellow.bright);
@@ -334,7 +334,8 @@ private Q_SLOTS:
         h->setHighlightType(THighlightType(type));
         QVERIFY(page.show());
         const QImage beneath = page.image->Picture()->image().copy(h->geometry());
-        const talvo::RingImages expected = talvo::buildRingImages(beneath, color, rest, lit, bright);
+        const SetupCtrls::RingImages expected =
+            SetupCtrls::buildRingImages(beneath, color, rest, lit, bright);
         QCOMPARE(h->RestImage(), expected.rest);
         QCOMPARE(h->LitImage(), expected.lit);
         QCOMPARE(h->BrightImage(), expected.bright);
@@ -351,9 +352,9 @@ private Q_SLOTS:
 
         const QImage photo = page.image->Picture()->image();
         for (TBoardHighlight *h : {a, b}) {
-            const talvo::RingImages fromPhoto =
-                talvo::buildRingImages(photo.copy(h->geometry()), h->TintColor(), h->RestWeight(),
-                                       h->LitWeight(), h->BrightWeight());
+            const SetupCtrls::RingImages fromPhoto =
+                SetupCtrls::buildRingImages(photo.copy(h->geometry()), h->TintColor(), h->RestWeight(),
+                                            h->LitWeight(), h->BrightWeight());
             QCOMPARE(h->RestImage(), fromPhoto.rest);
             QCOMPARE(h->LitImage(), fromPhoto.lit);
             QCOMPARE(h->BrightImage(), fromPhoto.bright);
@@ -851,12 +852,12 @@ private Q_SLOTS:
 
     void popupPlace_data()
     {
-        QTest::addColumn<talvo::PopupPlacement>("placement");
+        QTest::addColumn<SetupCtrls::PopupPlacement>("placement");
         QTest::addColumn<QPoint>("expected");
         // The page's board image (600 x 503, designed at 142, 66) and its panels; a 194 x 230 popup on a
         // 1280 x 1024 screen.
         const auto onImage = [](QPoint imagePos, QPoint origin, std::optional<QPoint> panel) {
-            talvo::PopupPlacement placement;
+            SetupCtrls::PopupPlacement placement;
             placement.parentPos = imagePos;
             placement.parentHeight = 503;
             placement.origin = origin;
@@ -877,7 +878,7 @@ private Q_SLOTS:
             << onImage({142, 66}, {1000, 900}, QPoint(312, 80)) << QPoint(1280 - 194, 1024 - 230);
         QTest::newRow("no panel: 38 below the image, in line with it")
             << onImage({142, 66}, {400, 100}, std::nullopt) << QPoint(542, 100 + 66 + 503 + 38);
-        talvo::PopupPlacement plain;
+        SetupCtrls::PopupPlacement plain;
         plain.parentPos = QPoint(10, 20);
         plain.parentHeight = 50;
         plain.origin = QPoint(100, 100);
@@ -889,10 +890,10 @@ private Q_SLOTS:
 
     void popupPlace()
     {
-        QFETCH(talvo::PopupPlacement, placement);
+        QFETCH(SetupCtrls::PopupPlacement, placement);
         QFETCH(QPoint, expected);
         // The rules the popup is built with, at a client size that gives the outer size with no frame.
-        const talvo::OuterRules rules = talvo::popupRules(placement, QSize(194, 230), QSize(1280, 1024));
+        const talvo::OuterRules rules = SetupCtrls::popupRules(placement, QSize(194, 230), QSize(1280, 1024));
         QCOMPARE(talvo::outerRect(rules, QMargins()).topLeft(), expected);
     }
 
@@ -1137,7 +1138,7 @@ private Q_SLOTS:
                                      QStringLiteral("&TTL/LVTTL Configuration"));
         page.image->setFirst(first);
         QVERIFY(page.show());
-        StartGuideEvent message;
+        SetupCtrls::StartGuideEvent message;
         QCoreApplication::sendEvent(page.image, &message);
         QVERIFY(first->Popup()->isVisible());
         QVERIFY(first->Pinned());
