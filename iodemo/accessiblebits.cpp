@@ -2,6 +2,7 @@
 
 #include "assistivetech.h"
 #include "bitimage.h"
+#include "tag.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ QString AccessibleBit::text(QAccessible::Text t) const
     if (t == QAccessible::Name) {
         if (const QString name = widget()->accessibleName(); !name.isEmpty())
             return name;
-        return lineName(bit()->tag());
+        return lineName(talvo::tag(bit()));
     }
     return QAccessibleWidget::text(t);
 }

@@ -12,12 +12,12 @@ class QSocketNotifier;
 class QTimer;
 
 // A picture control: shows its picture at its top-left corner (nothing while the picture is empty) and
-// reports a left-button click (press and release inside) through OnClick.
+// reports a left-button click (press and release inside) through OnClick. Its tag is the platform's
+// (talvo::tag), as every control's.
 class TImage : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TImage)
     Q_PROPERTY(QImage Picture READ picture WRITE setPicture)
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
 
 public:
     explicit TImage(QWidget *parent);
@@ -26,8 +26,6 @@ public:
     QImage picture() const { return m_picture; }
     // Takes a copy of the picture and repaints.
     void setPicture(const QImage &picture);
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
 
     // How many pictures the control has been given so far (which controls a poll repainted).
     int pictureAssignments() const { return m_assignments; }
@@ -41,7 +39,6 @@ protected:
 
 private:
     QImage m_picture;
-    int m_tag = 0;
     int m_assignments = 0;
     LeftClick m_click;
 };

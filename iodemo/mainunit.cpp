@@ -95,7 +95,7 @@ TMainForm::TMainForm() : QWidget(nullptr)
         auto *image = new TBitImage(client);
         images[line] = image;
         image->setObjectName(QStringLiteral("Image") % QString::number(line + 1));
-        image->setTag(line);
+        talvo::setTag(image, line);
         image->setGeometry(cellLeft(line / 8, line % 8), kBitImageTop, kCellWidth, kBitImageHeight);
         image->OnClick = [this](QObject *sender) {
             LevelImageClick(sender);

@@ -20,7 +20,7 @@ void addDensePhotograph(TBoardImage *image)
         return;
     try {
         picture->loadHighDensityJpeg(denseBoardPhotograph());
-    } catch (const talvo::JpegError &) {
+    } catch (const SetupCtrls::JpegError &) {
     } catch (const std::invalid_argument &) {
     }
 }

@@ -45,7 +45,7 @@ void buildPage(TMainForm &form, const QByteArray &photograph)
         TPicture picture;
         try {
             picture.loadJpeg(photograph);
-        } catch (const talvo::JpegError &error) {
+        } catch (const SetupCtrls::JpegError &error) {
             talvo::showErrorBox(error);
         }
         form.BoardImage1->setPicture(picture);

@@ -65,7 +65,8 @@ void BM_RingImages(benchmark::State &state)
     for (auto _ : state) {
         for (size_t i = 0; i < spotList.size(); ++i) {
             const Spot &s = spotList[i];
-            talvo::RingImages images = talvo::buildRingImages(under[i], s.tint, s.rest, s.lit, s.bright);
+            SetupCtrls::RingImages images =
+                SetupCtrls::buildRingImages(under[i], s.tint, s.rest, s.lit, s.bright);
             benchmark::DoNotOptimize(images.bright.constBits());
         }
     }
@@ -98,8 +99,8 @@ template <typename Tint> void eachImage(benchmark::State &state, Tint tint)
 void BM_RingImagesPerPixel(benchmark::State &state)
 {
     eachImage(state, [](QImage &image, const QColor &tint, float weight, bool bright) {
-        talvo::BlendRingReference(reinterpret_cast<std::uint32_t *>(image.bits()), image.width(),
-                                  image.height(), image.bytesPerLine() / 4, tint, weight, bright);
+        SetupCtrls::BlendRingReference(reinterpret_cast<std::uint32_t *>(image.bits()), image.width(),
+                                       image.height(), image.bytesPerLine() / 4, tint, weight, bright);
     });
 }
 BENCHMARK(BM_RingImagesPerPixel)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,5 @@
-// The board photograph's decode, ours against the toolkit's reader on the same bytes, and the main window
-// from construction to its first paint against a bare toolkit window that shows the same photograph. Runs
+// The board photograph's decode, ours against Qt's image reader on the same bytes, and the main window
+// from construction to its first paint against a bare Qt window that shows the same photograph. Runs
 // on the offscreen platform unless told otherwise:
 //   build/bench/bench_settings --benchmark_min_time=0.5
 
@@ -28,7 +28,7 @@ void decodeOurs(benchmark::State &state)
 {
     const QByteArray stream = settings::boardPhotograph();
     for (auto _ : state) {
-        QImage image = talvo::decodeJpeg(stream);
+        QImage image = SetupCtrls::decodeJpeg(stream);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetBytesProcessed(state.iterations() * stream.size());
@@ -41,7 +41,7 @@ void decodeQt(benchmark::State &state)
     for (auto _ : state) {
         QImage image;
         if (!image.loadFromData(stream, "JPEG"))
-            state.SkipWithError("the toolkit could not read the photograph");
+            state.SkipWithError("Qt could not read the photograph");
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetBytesProcessed(state.iterations() * stream.size());
@@ -66,7 +66,7 @@ void mainFormToFirstPaint(benchmark::State &state)
 }
 BENCHMARK(mainFormToFirstPaint)->Unit(benchmark::kMillisecond);
 
-// The comparator: what the toolkit alone needs to do the same visible work.
+// The comparator: what Qt alone needs to do the same visible work.
 class PictureView : public QWidget {
 public:
     explicit PictureView(const QImage &picture) : m_picture(picture) {}
@@ -87,7 +87,7 @@ private:
 };
 
 // A bare main window: a menu bar with a few menus and, as its central widget, the 600 x 503 photograph
-// decoded by the toolkit's reader from the same bytes, maximized as the guide's window is; from
+// decoded by Qt's image reader from the same bytes, maximized as the guide's window is; from
 // construction until the picture has painted for the first time.
 void bareMainWindowToFirstPaint(benchmark::State &state)
 {
@@ -101,7 +101,7 @@ void bareMainWindowToFirstPaint(benchmark::State &state)
         window->menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About"));
         QImage picture;
         if (!picture.loadFromData(stream, "JPEG"))
-            state.SkipWithError("the toolkit could not read the photograph");
+            state.SkipWithError("Qt could not read the photograph");
         auto *view = new PictureView(picture);
         window->setCentralWidget(view);
         window->setWindowState(Qt::WindowMaximized);
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
 {
     // glibc moves its mmap threshold up to the size of the last large block freed. Decoding the same
     // photograph again and again then lands one path's buffers on fresh pages at every round and not the
-    // other's (our 600 x 503 x 3 image is smaller than the toolkit's 600 x 503 x 4 one), which measures
+    // other's (our 600 x 503 x 3 image is smaller than Qt's 600 x 503 x 4 one), which measures
     // page faults instead of decoding. A fixed threshold gives both paths the same steady state; set
     // TALVO_BENCH_DEFAULT_MALLOC=1 to measure with the allocator's defaults instead.
     if (qEnvironmentVariableIsEmpty("TALVO_BENCH_DEFAULT_MALLOC")) {

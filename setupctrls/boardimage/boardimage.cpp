@@ -1,7 +1,6 @@
 #include "boardimage.h"
 
 #include "application.h"
-#include "boardhighlight.h"
 #include "designmode.h"
 #include "jpegdecoder.h"
 #include "mainform.h"
@@ -18,6 +17,8 @@
 #include <QPainter>
 #include <QWindow>
 
+namespace SetupCtrls {
+
 StartGuideEvent::StartGuideEvent(int message, qintptr wParam, qintptr lParam)
     : QEvent(eventType()), m_message(message), m_wParam(wParam), m_lParam(lParam)
 {}
@@ -28,9 +29,30 @@ QEvent::Type StartGuideEvent::eventType()
     return type;
 }
 
+} // namespace SetupCtrls
+
+namespace {
+
+// The highlight of the image's form named `name`, known by its class name: the image sits below the
+// highlights and does not see their declarations.
+QWidget *findHighlight(const QWidget *image, const QString &name)
+{
+    QWidget *form = talvo::formOf(image);
+    if (!form || name.isEmpty())
+        return nullptr;
+    const QList<QWidget *> named = form->findChildren<QWidget *>(name);
+    for (QWidget *widget : named) {
+        if (widget->inherits("TBoardHighlight"))
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TBoardImage::TBoardImage(QWidget *parent) : QWidget(parent)
 {
-    // A panel: the toolkit fills it with the button face before the image paints.
+    // A panel: Qt fills it with the button face before the image paints.
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, talvo::buttonFaceColor());
@@ -51,7 +73,17 @@ TBoardImage::TBoardImage(QWidget *parent) : QWidget(parent)
 
 TBoardImage::~TBoardImage() = default;
 
-void TBoardImage::setFirst(TBoardHighlight *first)
+QWidget *TBoardImage::First() const
+{
+    return m_first;
+}
+
+QMenuBar *TBoardImage::Menu() const
+{
+    return m_menu;
+}
+
+void TBoardImage::setFirst(QWidget *first)
 {
     m_first = first;
     m_pendingFirst.clear();
@@ -89,7 +121,7 @@ QStringList TBoardImage::resolveReferences()
 {
     QStringList missing;
     if (!m_pendingFirst.isEmpty()) {
-        if (auto *first = talvo::findComponent<TBoardHighlight>(this, m_pendingFirst))
+        if (QWidget *first = findHighlight(this, m_pendingFirst))
             setFirst(first);
         else
             missing << m_pendingFirst;
@@ -121,8 +153,8 @@ void TBoardImage::setAutoSize(bool value)
     if (m_autoSize == value)
         return;
     m_autoSize = value;
-    // Like the toolkit, sizing to the picture happens only for a control whose window exists; at run time an
-    // empty picture proposes 0 x 0.
+    // Only an image that has been created (shown) takes its picture's size here: one still being built keeps
+    // the size its form gives it. At run time an empty picture proposes 0 x 0.
     if (value && testAttribute(Qt::WA_WState_Created)) {
         int w = width();
         int h = height();
@@ -185,11 +217,11 @@ void TBoardImage::loadPictureFile(bool report)
         QFile file(m_pictureFile);
         try {
             if (!file.open(QIODevice::ReadOnly))
-                throw talvo::JpegError(QStringLiteral("Cannot open the picture %1: %2")
-                                           .arg(m_pictureFile, file.errorString())
-                                           .toStdString());
+                throw SetupCtrls::JpegError(QStringLiteral("Cannot open the picture %1: %2")
+                                                .arg(m_pictureFile, file.errorString())
+                                                .toStdString());
             picture.loadJpeg(file.readAll());
-        } catch (const talvo::JpegError &error) {
+        } catch (const SetupCtrls::JpegError &error) {
             // A picture that does not load costs the page its photograph, not the program its life.
             if (!report)
                 return;
@@ -254,7 +286,7 @@ void TBoardImage::paintEvent(QPaintEvent *)
             const int left = (outer.width() - width()) / 2;
             const int top = (outer.height() - height()) / 2;
             if (left != x() || top != y()) {
-                // This paint's painter still points at the old place, and for an opaque widget the toolkit
+                // This paint's painter still points at the old place, and for an opaque widget Qt
                 // moves the old pixels along instead of repainting (they are half drawn right now). So the
                 // image draws itself once more, whole, at its new place.
                 move(left, top);
@@ -289,21 +321,17 @@ void TBoardImage::paintEvent(QPaintEvent *)
 
 bool TBoardImage::event(QEvent *event)
 {
-    if (event->type() == StartGuideEvent::eventType()) {
-        handleStartGuide(*static_cast<StartGuideEvent *>(event));
+    if (event->type() == SetupCtrls::StartGuideEvent::eventType()) {
+        handleStartGuide(*static_cast<SetupCtrls::StartGuideEvent *>(event));
         return true;
     }
     return QWidget::event(event);
 }
 
-void TBoardImage::handleStartGuide(const StartGuideEvent &message)
+void TBoardImage::handleStartGuide(const SetupCtrls::StartGuideEvent &message)
 {
-    if (message.message() != StartGuideEvent::WM_STARTGUIDE || !m_first)
+    if (message.message() != SetupCtrls::StartGuideEvent::WM_STARTGUIDE || !m_first)
         return;
-    // The propagation flag comes from the message's word parameter, which the help window sends as 0.
-    const bool propagated = (message.wParam() & 0xFFFF) != 0;
-    TBoardHighlight *first = m_first;
-    first->MouseEnter(propagated);
-    first->Click();
-    first->MouseLeave(propagated);
+    SetupCtrls::StartGuideEvent handedOn(message.message(), message.wParam(), message.lParam());
+    QCoreApplication::sendEvent(m_first, &handedOn);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "boardhighlight.h"
-
 #include <QEvent>
-#include <QMenuBar>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+class QMenuBar;
 class TPicture;
 
-// The start-guide message, delivered synchronously (QCoreApplication::sendEvent) to a board image.
+namespace SetupCtrls {
+
+// The start-guide message, delivered synchronously (QCoreApplication::sendEvent) to a board image, which
+// hands it on to its First highlight: what starting the walk means is the highlight's to say.
 class StartGuideEvent : public QEvent {
 public:
     static constexpr int WM_STARTGUIDE = 0x04A2;
@@ -27,6 +28,8 @@ private:
     qintptr m_wParam;
     qintptr m_lParam;
 };
+
+} // namespace SetupCtrls
 
 // The board photograph on the main window and the parent of the highlights.
 class TBoardImage : public QWidget {
@@ -48,9 +51,11 @@ public:
     explicit TBoardImage(QWidget *parent = nullptr);
     ~TBoardImage() override;
 
-    TBoardHighlight *First() const { return m_first; }
-    void setFirst(TBoardHighlight *first);
-    QMenuBar *Menu() const { return m_menu; }
+    // The highlight at which the guided walk starts. The image only keeps it and hands it the start-guide
+    // message, so it knows it as a widget; by name (below), only a TBoardHighlight is taken.
+    QWidget *First() const;
+    void setFirst(QWidget *first);
+    QMenuBar *Menu() const;
     void setMenu(QMenuBar *menu);
     // The references by name, as a form loads them: kept as names until resolveReferences, once the whole
     // form exists (the components named come later in it).
@@ -87,7 +92,7 @@ public:
     int DesignTop() const { return m_designTop; }
     bool DesignPosSaved() const { return m_designPosSaved; }
     double AspectRatio() const { return m_aspectRatio; }
-    // The image covers its whole area (the toolkit's opaque style).
+    // The image covers its whole area (Qt's opaque paint attribute).
     bool isOpaque() const;
 
     // Destination of the picture in control coordinates.
@@ -103,7 +108,7 @@ protected:
 
 private:
     void HandlePictureChange();
-    void handleStartGuide(const StartGuideEvent &message);
+    void handleStartGuide(const SetupCtrls::StartGuideEvent &message);
     void loadPictureFile(bool report);
 
     TPicture *m_picture = nullptr;
@@ -116,7 +121,7 @@ private:
     QPointer<QMenuBar> m_menu;
     bool m_centerOnForm = true;
     bool m_designPosSaved = false;
-    QPointer<TBoardHighlight> m_first;
+    QPointer<QWidget> m_first;
     int m_designLeft = 0;
     int m_designTop = 0;
     bool m_autoSize = true;

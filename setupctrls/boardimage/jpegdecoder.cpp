@@ -11,7 +11,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-namespace talvo {
+namespace SetupCtrls {
 namespace {
 
 // libjpeg's own working memory (whole-image coefficient buffers of a progressive stream among it) is capped
@@ -169,4 +169,4 @@ QImage decodeJpeg(const QByteArray &stream)
     return image;
 }
 
-} // namespace talvo
+} // namespace SetupCtrls

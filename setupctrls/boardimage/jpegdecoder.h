@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace talvo {
+namespace SetupCtrls {
 
 // A JPEG stream that libjpeg could not decode; what() carries libjpeg's own message.
 class JpegError : public std::runtime_error {
@@ -22,4 +22,4 @@ inline constexpr unsigned long long kMaxJpegPixels = 64ull * 1024 * 1024;
 // never exits the process.
 QImage decodeJpeg(const QByteArray &stream);
 
-} // namespace talvo
+} // namespace SetupCtrls

@@ -13,7 +13,7 @@ TPicture::~TPicture() = default;
 
 void TPicture::loadJpeg(const QByteArray &stream)
 {
-    QImage image = talvo::decodeJpeg(stream);
+    QImage image = SetupCtrls::decodeJpeg(stream);
     m_image = std::move(image);
     m_stream = stream;
     dropHighDensity();
@@ -50,7 +50,7 @@ void TPicture::assign(const TPicture &other)
 
 void TPicture::loadHighDensityJpeg(const QByteArray &stream)
 {
-    setHighDensityImage(talvo::decodeJpeg(stream));
+    setHighDensityImage(SetupCtrls::decodeJpeg(stream));
 }
 
 void TPicture::setHighDensityImage(const QImage &image)

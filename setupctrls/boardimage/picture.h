@@ -31,17 +31,17 @@ public:
     bool transparent() const { return m_transparent; }
     void setTransparent(bool value) { m_transparent = value; }
 
-    // Decodes a JPEG stream and holds it as the graphic. Throws talvo::JpegError and keeps the old graphic
-    // when the stream cannot be decoded.
+    // Decodes a JPEG stream and holds it as the graphic. Throws SetupCtrls::JpegError and keeps the old
+    // graphic when the stream cannot be decoded.
     void loadJpeg(const QByteArray &stream);
     void setImage(const QImage &image);
     void clear();
 
     // The rendition for screens of twice the density; null when there is none. A new graphic drops it.
     const QImage &highDensityImage() const { return m_highDensity; }
-    // Decodes the twice-as-dense rendition of the graphic held now. Throws talvo::JpegError when the stream
-    // cannot be decoded and std::invalid_argument when it is not twice the graphic's size; either way the
-    // picture stays as it was.
+    // Decodes the twice-as-dense rendition of the graphic held now. Throws SetupCtrls::JpegError when the
+    // stream cannot be decoded and std::invalid_argument when it is not twice the graphic's size; either way
+    // the picture stays as it was.
     void loadHighDensityJpeg(const QByteArray &stream);
     void setHighDensityImage(const QImage &image);
     // Copies another picture's graphic (never shares it).

@@ -2,6 +2,7 @@
 
 #include "assistivetech.h"
 #include "boardhighlight.h"
+#include "highlighttypes.h"
 #include "popupform.h"
 #include "radiopanel.h"
 
@@ -10,20 +11,6 @@
 
 namespace {
 
-// The help window's words for the three kinds of circle.
-QString kindSentence(THighlightType type)
-{
-    switch (type) {
-    case htOptions:
-        return QStringLiteral("Blue circle: information on standard and optional features.");
-    case htCalibration:
-        return QStringLiteral("Red circle: calibration and settings that drive the hardware.");
-    case htSettings:
-        break;
-    }
-    return QStringLiteral("Yellow circle: configuring jumpers and switches.");
-}
-
 struct HighlightState {
     bool expanded = false;
     bool checked = false;
@@ -31,11 +18,11 @@ struct HighlightState {
 
 HighlightState currentState(TBoardHighlight *highlight)
 {
-    const TPopupForm *popup = talvo::groupPopup(highlight);
+    const TBoardHighlight *holder = highlight->popupHolder();
     HighlightState state;
-    state.expanded = popup && popup->isVisible();
+    state.expanded = holder && holder->Popup()->isVisible();
     // Only the highlight that built the popup keeps its pinned flag.
-    state.checked = state.expanded && popup->Highlight() && popup->Highlight()->Pinned();
+    state.checked = state.expanded && holder->Pinned();
     return state;
 }
 
@@ -48,23 +35,11 @@ void installHighlightFactory()
 
 Q_COREAPP_STARTUP_FUNCTION(installHighlightFactory)
 
-namespace talvo {
-
-TPopupForm *groupPopup(TBoardHighlight *highlight)
-{
-    if (TPopupForm *own = highlight->Popup())
-        return own;
-    const QList<TBoardHighlight *> group = highlight->linkedHighlights();
-    for (TBoardHighlight *linked : group) {
-        if (TPopupForm *popup = linked->Popup())
-            return popup;
-    }
-    return nullptr;
-}
+namespace SetupCtrls {
 
 QString highlightDescription(TBoardHighlight *highlight)
 {
-    QString description = kindSentence(highlight->HighlightType());
+    QString description = SetupCtrls::highlightTypeMeaning(highlight->HighlightType()).description;
     const TRadioPanel *panel = highlight->RadioPanel();
     if (panel && !panel->Lines().isEmpty())
         description += u' ' + panel->Lines().join(u' ');
@@ -93,7 +68,7 @@ void reportHighlightState(TBoardHighlight *highlight)
     }
 }
 
-} // namespace talvo
+} // namespace SetupCtrls
 
 AccessibleHighlight::AccessibleHighlight(TBoardHighlight *highlight)
     : QAccessibleWidget(highlight, QAccessible::Button)
@@ -114,7 +89,7 @@ QString AccessibleHighlight::text(QAccessible::Text t) const
     case QAccessible::Description:
         if (const QString description = widget()->accessibleDescription(); !description.isEmpty())
             return description;
-        return talvo::highlightDescription(highlight());
+        return SetupCtrls::highlightDescription(highlight());
     default:
         return QAccessibleWidget::text(t);
     }

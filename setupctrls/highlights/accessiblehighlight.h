@@ -3,7 +3,6 @@
 #include <QAccessibleWidget>
 
 class TBoardHighlight;
-class TPopupForm;
 
 // What a screen reader sees of a highlight: a button named by its title (without the '&' marks), described
 // by the kind of circle and its popup's text, expanded while the group's popup is open and checked while it
@@ -29,10 +28,8 @@ private:
     TBoardHighlight *highlight() const;
 };
 
-namespace talvo {
+namespace SetupCtrls {
 
-// The popup window of the highlight's group, whichever linked highlight built it; none before the first.
-TPopupForm *groupPopup(TBoardHighlight *highlight);
 // The description a highlight gets when none is set: the kind of circle, then its popup's text.
 QString highlightDescription(TBoardHighlight *highlight);
 
@@ -41,4 +38,4 @@ QString highlightDescription(TBoardHighlight *highlight);
 // closes or is pinned.
 void reportHighlightState(TBoardHighlight *highlight);
 
-} // namespace talvo
+} // namespace SetupCtrls

@@ -21,7 +21,7 @@ void installJumperFactory()
 
 Q_COREAPP_STARTUP_FUNCTION(installJumperFactory)
 
-namespace talvo {
+namespace SetupCtrls {
 
 QString jumperStateWord(quint8 state)
 {
@@ -65,7 +65,7 @@ void reportJumperState(TThreeJumper *jumper)
     talvo::tellAssistiveTechnology(&description);
 }
 
-} // namespace talvo
+} // namespace SetupCtrls
 
 AccessibleJumper::AccessibleJumper(TThreeJumper *jumper) : QAccessibleWidget(jumper, QAccessible::Slider) {}
 
@@ -87,9 +87,9 @@ QString AccessibleJumper::text(QAccessible::Text t) const
     case QAccessible::Name:
         if (const QString name = widget()->accessibleName(); !name.isEmpty())
             return name;
-        return talvo::jumperName(jumper());
+        return SetupCtrls::jumperName(jumper());
     case QAccessible::Description:
-        return talvo::jumperStateWord(jumper()->JumperState());
+        return SetupCtrls::jumperStateWord(jumper()->JumperState());
     case QAccessible::Value:
         return QString::number(jumper()->JumperState());
     default:

@@ -31,7 +31,7 @@ private:
     TThreeJumper *jumper() const;
 };
 
-namespace talvo {
+namespace SetupCtrls {
 
 // "open", "left" or "right".
 QString jumperStateWord(quint8 state);
@@ -41,4 +41,4 @@ QString jumperName(const TThreeJumper *jumper);
 // Tells the assistive technology that the jumper's state changed; nothing when none listens.
 void reportJumperState(TThreeJumper *jumper);
 
-} // namespace talvo
+} // namespace SetupCtrls

@@ -12,10 +12,10 @@
 #include "popupform.h"
 #include "radiopanel.h"
 #include "ringblend.h"
+#include "tag.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,18 +34,7 @@ bool isAsciiDigit(QChar c)
 
 } // namespace
 
-HighlightLook highlightLook(THighlightType type)
-{
-    switch (type) {
-    case htOptions:
-        return {QColor(0, 0, 255), 0.25f, 0.5f, 1.0f};
-    case htCalibration:
-        return {QColor(255, 0, 0), 0.5f, 0.75f, 1.0f};
-    case htSettings:
-        break;
-    }
-    return {QColor(255, 255, 0), 0.5f, 0.75f, 1.0f};
-}
+namespace SetupCtrls {
 
 QString popupCaptionFor(const QString &title)
 {
@@ -68,14 +57,12 @@ QString entryNameBaseFor(const QString &title)
     return base;
 }
 
+} // namespace SetupCtrls
+
 TBoardHighlight::TBoardHighlight(QWidget *parent) : QWidget(parent)
 {
     resize(65, 65);
-    const HighlightLook look = highlightLook(m_highlightType);
-    m_tintColor = look.tint;
-    m_restWeight = look.restWeight;
-    m_litWeight = look.litWeight;
-    m_brightWeight = look.brightWeight;
+    m_look = SetupCtrls::highlightTypeMeaning(m_highlightType).look;
 }
 
 TBoardHighlight::~TBoardHighlight()
@@ -94,16 +81,17 @@ TPopupForm *TBoardHighlight::Popup() const
     return m_popup;
 }
 
+QMenuBar *TBoardHighlight::EntryMenu() const
+{
+    return m_entryMenu;
+}
+
 void TBoardHighlight::setHighlightType(THighlightType value)
 {
     if (m_highlightType == value)
         return;
     m_highlightType = value;
-    const HighlightLook look = highlightLook(value);
-    m_tintColor = look.tint;
-    m_restWeight = look.restWeight;
-    m_litWeight = look.litWeight;
-    m_brightWeight = look.brightWeight;
+    m_look = SetupCtrls::highlightTypeMeaning(value).look;
     update();
 }
 
@@ -112,8 +100,8 @@ void TBoardHighlight::setTitle(const QString &value)
     if (m_title == value)
         return;
     m_title = value;
-    m_popupCaption = popupCaptionFor(value);
-    m_entryNameBase = entryNameBaseFor(value);
+    m_popupCaption = SetupCtrls::popupCaptionFor(value);
+    m_entryNameBase = SetupCtrls::entryNameBaseFor(value);
 }
 
 void TBoardHighlight::setRadioPanel(TRadioPanel *panel)
@@ -219,6 +207,24 @@ bool TBoardHighlight::isLinkedTo(const TBoardHighlight *other) const
            other->m_highlightType == m_highlightType;
 }
 
+TBoardHighlight *TBoardHighlight::popupHolder()
+{
+    if (m_popup)
+        return this;
+    const QList<TBoardHighlight *> group = linkedHighlights();
+    for (TBoardHighlight *linked : group) {
+        if (linked->m_popup)
+            return linked;
+    }
+    return nullptr;
+}
+
+TPopupForm *TBoardHighlight::groupPopup()
+{
+    const TBoardHighlight *holder = popupHolder();
+    return holder ? holder->Popup() : nullptr;
+}
+
 QList<TBoardHighlight *> TBoardHighlight::linkedHighlights()
 {
     if (!parentIsBoardImage())
@@ -247,8 +253,8 @@ void TBoardHighlight::BuildImages()
     beneath.fill(Qt::black);
     if (QWidget *parent = parentWidget())
         parent->render(&beneath, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-    talvo::RingImages images =
-        talvo::buildRingImages(beneath, m_tintColor, m_restWeight, m_litWeight, m_brightWeight);
+    SetupCtrls::RingImages images = SetupCtrls::buildRingImages(beneath, m_look.tint, m_look.restWeight,
+                                                                m_look.litWeight, m_look.brightWeight);
     m_restImage = std::move(images.rest);
     m_brightImage = std::move(images.bright);
     m_litImage = std::move(images.lit);
@@ -275,6 +281,21 @@ void TBoardHighlight::paintEvent(QPaintEvent *)
     // An opaque copy; a control resized after its first paint keeps the images of its first size.
     QPainter painter(this);
     painter.drawImage(0, 0, image);
+}
+
+bool TBoardHighlight::event(QEvent *event)
+{
+    if (event->type() == SetupCtrls::StartGuideEvent::eventType()) {
+        // The guided walk starts here: as if the pointer came onto the circle, clicked it and went away,
+        // which leaves the group lit and its popup open and pinned. The propagation flag comes from the
+        // message's word parameter, which the help window sends as 0.
+        const bool propagated = (static_cast<SetupCtrls::StartGuideEvent *>(event)->wParam() & 0xFFFF) != 0;
+        MouseEnter(propagated);
+        Click();
+        MouseLeave(propagated);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TBoardHighlight::enterEvent(QEnterEvent *)
@@ -360,12 +381,55 @@ void TBoardHighlight::ShowPopup()
     // itself.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const QWidget *window : windows) {
-        if (window->windowTitle() == m_popupCaption && talvo::windowTag(window) == m_highlightType)
+        if (window->windowTitle() == m_popupCaption && talvo::tag(window) == m_highlightType)
             return;
     }
-    m_popup = new TPopupForm(this);
+    m_popup = buildPopup();
     m_pinned = false;
     m_popup->showAndRaise();
+}
+
+TPopupForm *TBoardHighlight::buildPopup()
+{
+    SetupCtrls::PopupSetup setup;
+    setup.caption = m_popupCaption;
+    setup.tag = m_highlightType;
+    setup.panel = m_radioPanel;
+    setup.placement = popupPlacement();
+    auto *popup = new TPopupForm(this, setup);
+    // Direct connections: closing the popup runs PopupClosed before close() returns.
+    connect(popup, &TPopupForm::closed, this, &TBoardHighlight::PopupClosed, Qt::DirectConnection);
+    connect(
+        popup, &TPopupForm::activeChanged, this, [this](bool active) { SetPopupActive(active, true); },
+        Qt::DirectConnection);
+    connect(
+        popup, &TPopupForm::shownOrHidden, this, [this] { SetupCtrls::reportHighlightState(this); },
+        Qt::DirectConnection);
+    connect(popup, &TPopupForm::previousAsked, this, &TBoardHighlight::PreviousClick, Qt::DirectConnection);
+    connect(popup, &TPopupForm::nextAsked, this, &TBoardHighlight::NextClick, Qt::DirectConnection);
+    connect(popup, &TPopupForm::doneAsked, this, &TBoardHighlight::DoneClick, Qt::DirectConnection);
+    return popup;
+}
+
+SetupCtrls::PopupPlacement TBoardHighlight::popupPlacement() const
+{
+    // The panel's designed place, moved as far as the board image has moved since its first paint, or below
+    // the parent without a panel. The parent's place is in the main window's client area, which is not where
+    // the screen starts: it is taken to the screen from there.
+    SetupCtrls::PopupPlacement placement;
+    if (m_radioPanel)
+        placement.panel = m_radioPanel->pos();
+    if (const QWidget *parent = parentWidget()) {
+        placement.parentPos = parent->pos();
+        placement.parentHeight = parent->height();
+        if (const QWidget *area = parent->isWindow() ? nullptr : parent->parentWidget())
+            placement.origin = area->mapToGlobal(QPoint(0, 0));
+        if (parentIsBoardImage()) {
+            const auto *image = static_cast<const TBoardImage *>(parent);
+            placement.design = QPoint(image->DesignLeft(), image->DesignTop());
+        }
+    }
+    return placement;
 }
 
 void TBoardHighlight::Pin()
@@ -380,7 +444,7 @@ void TBoardHighlight::Pin()
     const QList<TBoardHighlight *> group = linkedHighlights();
     for (TBoardHighlight *h : group)
         h->PinAndFocus();
-    talvo::reportHighlightState(this);
+    SetupCtrls::reportHighlightState(this);
 }
 
 void TBoardHighlight::PinAndFocus()
@@ -439,73 +503,32 @@ void TBoardHighlight::AddMenuEntry()
 {
     if (!m_entryMenu)
         return;
-    QMenuBar *menuBar = m_entryMenu;
-    const HighlightCategory category = highlightCategory(m_highlightType);
-    // Category menus and entries belong to the main menu's owner, the main window.
-    QObject *owner = menuBar->parent() ? menuBar->parent() : menuBar;
-    const auto makeEntry = [&](QMenu *menu) {
-        auto *entry = new TMenuEntry(m_title, owner);
-        entry->setObjectName(freeComponentName(m_entryNameBase, componentNames(owner)));
+    const SetupCtrls::HighlightCategory &category =
+        SetupCtrls::highlightTypeMeaning(m_highlightType).category;
+    if (TMenuEntry *entry = SetupCtrls::addMenuEntry(m_entryMenu, category, m_title, m_entryNameBase)) {
         entry->OnClick = [this](QObject *sender) {
             MenuEntryClick(sender);
         };
-        menu->addAction(entry);
-    };
-
-    const QList<QAction *> topLevel = menuBar->actions();
-    for (QAction *item : topLevel) {
-        if (item->text() != category.caption)
-            continue;
-        QMenu *menu = item->menu();
-        if (!menu)
-            return;
-        const QList<QAction *> entries = menu->actions();
-        for (const QAction *entry : entries) {
-            if (entry->text() == m_title)
-                return;
-        }
-        if (!m_title.isEmpty())
-            makeEntry(menu);
-        return;
     }
-
-    auto *menu = new QMenu(category.caption, qobject_cast<QWidget *>(owner));
-    menu->setObjectName(freeComponentName(category.stem, componentNames(owner)));
-    QAction *before = nullptr;
-    for (QAction *item : topLevel) {
-        if (category.before.contains(item->text())) {
-            before = item;
-            break;
-        }
-    }
-    menuBar->insertMenu(before, menu);
-    if (!m_title.isEmpty())
-        makeEntry(menu);
 }
 
 void TBoardHighlight::CheckMenuEntry(bool Value)
 {
-    if (!m_entryMenu)
-        return;
-    const MenuEntryPlace place =
-        findMenuEntry(m_entryMenu, highlightCategory(m_highlightType).caption, m_title);
-    if (place.entry)
-        place.entry->setChecked(Value);
+    if (m_entryMenu)
+        SetupCtrls::checkMenuEntry(m_entryMenu, categoryCaption(), m_title, Value);
+}
+
+QString TBoardHighlight::categoryCaption() const
+{
+    return SetupCtrls::highlightTypeMeaning(m_highlightType).category.caption;
 }
 
 void TBoardHighlight::MenuEntryClick(QObject *Sender)
 {
     auto *item = qobject_cast<QAction *>(Sender);
     if (item && item->isChecked()) {
-        if (m_popup) {
-            m_popup->closeWindow();
-        } else {
-            const QList<TBoardHighlight *> group = linkedHighlights();
-            for (TBoardHighlight *h : group) {
-                if (h != this && h->m_popup)
-                    h->MenuEntryClick(Sender);
-            }
-        }
+        if (TPopupForm *popup = groupPopup())
+            popup->closeWindow();
         return;
     }
     MouseEnter(false);
@@ -517,19 +540,14 @@ void TBoardHighlight::walkCategory(int step)
 {
     if (!m_entryMenu)
         return;
-    const MenuEntryPlace place =
-        findMenuEntry(m_entryMenu, highlightCategory(m_highlightType).caption, m_title);
-    if (!place.entry)
+    QAction *target = SetupCtrls::neighbourEntry(m_entryMenu, categoryCaption(), m_title, step);
+    if (!target)
         return;
-    const int target = (place.index + step + place.count) % place.count;
-    QAction *targetEntry = place.menu->actions().at(target);
     if (m_popup)
         m_popup->closeWindow();
     else
         PopupClosed();
-    // An item that no highlight made has no handler to run.
-    if (auto *entry = qobject_cast<TMenuEntry *>(targetEntry); entry && entry->OnClick)
-        fireEvent(entry->OnClick, this);
+    SetupCtrls::runMenuEntryClick(target, this);
 }
 
 void TBoardHighlight::PreviousClick()

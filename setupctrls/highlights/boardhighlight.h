@@ -1,27 +1,25 @@
 #pragma once
 
 #include "events.h"
+#include "highlighttypes.h"
 #include "leftclick.h"
 #include "setupctrlsenums.h"
 
 #include <QColor>
 #include <QImage>
-#include <QMenuBar>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class QMenuBar;
 class TPopupForm;
 class TRadioPanel;
 
-// Colour and ring strengths of a highlight type.
-struct HighlightLook {
-    QColor tint;
-    float restWeight = 0.0f;
-    float litWeight = 0.0f;
-    float brightWeight = 0.0f;
-};
-HighlightLook highlightLook(THighlightType type);
+namespace SetupCtrls {
+struct PopupPlacement;
+}
+
+namespace SetupCtrls {
 
 // The popup window's caption for a title: every '&' removed ("&TTL/LVTTL Configuration" gives
 // "TTL/LVTTL Configuration").
@@ -30,6 +28,8 @@ QString popupCaptionFor(const QString &title);
 // to the first ASCII letter or '_', then everything but ASCII letters, digits and '_' dropped
 // ("&Digital I/O Connector" gives "DigitalIOConnector").
 QString entryNameBaseFor(const QString &title);
+
+} // namespace SetupCtrls
 
 // A ring over a part of the board photograph, with its popup window and menu entry.
 //
@@ -70,21 +70,20 @@ public:
     QString PopupCaption() const { return m_popupCaption; }
     QString EntryNameBase() const { return m_entryNameBase; }
 
-    // State, for the popup window, the menu and the curious.
+    // State, for the accessibility, the menu and the curious.
     bool Lit() const { return m_lit; }
     bool Pinned() const { return m_pinned; }
-    void setPinned(bool value) { m_pinned = value; }
     bool PopupActive() const { return m_popupActive; }
     bool FirstPaintDone() const { return m_firstPaintDone; }
     TPopupForm *Popup() const;
-    QMenuBar *EntryMenu() const { return m_entryMenu; }
+    QMenuBar *EntryMenu() const;
     const QImage &RestImage() const { return m_restImage; }
     const QImage &LitImage() const { return m_litImage; }
     const QImage &BrightImage() const { return m_brightImage; }
-    QColor TintColor() const { return m_tintColor; }
-    float RestWeight() const { return m_restWeight; }
-    float LitWeight() const { return m_litWeight; }
-    float BrightWeight() const { return m_brightWeight; }
+    QColor TintColor() const { return m_look.tint; }
+    float RestWeight() const { return m_look.restWeight; }
+    float LitWeight() const { return m_look.litWeight; }
+    float BrightWeight() const { return m_look.brightWeight; }
 
     // The control's standard operations, also run by the board image's start-guide message, the menu
     // entries and the popup's navigation. Propagated is true when a linked highlight passes the call on.
@@ -97,7 +96,7 @@ public:
     void Pin();
     void PinAndFocus();
     void SetPopupActive(bool Value, bool Propagate);
-    // The popup window's close handler.
+    // The popup window's close handler: runs on its closed signal, before the close returns.
     void PopupClosed();
     void Unlight();
 
@@ -114,10 +113,16 @@ public:
     // Without a board image as parent, only itself.
     QList<TBoardHighlight *> linkedHighlights();
     bool isLinkedTo(const TBoardHighlight *other) const;
+    // The member of the group that built the group's popup (itself first), and that popup; none before the
+    // first popup of the group.
+    TBoardHighlight *popupHolder();
+    TPopupForm *groupPopup();
 
     TNotifyEvent OnClick;
 
 protected:
+    // The board image's start-guide message, which the image hands on to its First highlight.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -126,17 +131,18 @@ protected:
 
 private:
     void linkRadioPanel(TRadioPanel *panel, bool loading);
+    TPopupForm *buildPopup();
+    SetupCtrls::PopupPlacement popupPlacement() const;
     void BuildImages();
     bool parentIsBoardImage() const;
     void walkCategory(int step);
+    QString categoryCaption() const;
 
     QImage m_restImage;
     QImage m_brightImage;
     QImage m_litImage;
-    float m_restWeight = 0;
-    float m_brightWeight = 0;
-    float m_litWeight = 0;
-    QColor m_tintColor;
+    // The ring colour and strengths of the type.
+    SetupCtrls::HighlightLook m_look;
     THighlightType m_highlightType = htSettings;
     bool m_lit = false;
     QPointer<TPopupForm> m_popup;

@@ -1,24 +1,24 @@
 #include "menuentries.h"
 
+#include "highlighttypes.h"
+
 #include <QMenu>
 #include <QMenuBar>
 
-HighlightCategory highlightCategory(THighlightType type)
+TMenuEntry::TMenuEntry(const QString &caption, QObject *owner) : QAction(caption, owner)
 {
-    switch (type) {
-    case htOptions:
-        return {QStringLiteral("&Options"), QStringLiteral("Options"), {QStringLiteral("&Help")}};
-    case htCalibration:
-        return {QStringLiteral("&Calibration"),
-                QStringLiteral("Calibration"),
-                {QStringLiteral("&Options"), QStringLiteral("&Help")}};
-    case htSettings:
-        break;
-    }
-    return {QStringLiteral("&Settings"),
-            QStringLiteral("Settings"),
-            {QStringLiteral("&Calibration"), QStringLiteral("&Options"), QStringLiteral("&Help")}};
+    setCheckable(true);
+    connect(this, &QAction::triggered, this, [this](bool checked) {
+        // Qt has already toggled the mark; the handler decides it, from the state the user clicked on.
+        setChecked(!checked);
+        if (OnClick)
+            fireEvent(OnClick, this);
+    });
 }
+
+TMenuEntry::~TMenuEntry() = default;
+
+namespace SetupCtrls {
 
 QString freeComponentName(const QString &stem, const QStringList &taken)
 {
@@ -42,19 +42,6 @@ QStringList componentNames(const QObject *owner)
     return names;
 }
 
-TMenuEntry::TMenuEntry(const QString &caption, QObject *owner) : QAction(caption, owner)
-{
-    setCheckable(true);
-    connect(this, &QAction::triggered, this, [this](bool checked) {
-        // Qt has already toggled the mark; the handler decides it, from the state the user clicked on.
-        setChecked(!checked);
-        if (OnClick)
-            fireEvent(OnClick, this);
-    });
-}
-
-TMenuEntry::~TMenuEntry() = default;
-
 MenuEntryPlace findMenuEntry(const QMenuBar *menuBar, const QString &category, const QString &title)
 {
     MenuEntryPlace place;
@@ -77,3 +64,65 @@ MenuEntryPlace findMenuEntry(const QMenuBar *menuBar, const QString &category, c
     }
     return place;
 }
+
+TMenuEntry *addMenuEntry(QMenuBar *menuBar, const HighlightCategory &category, const QString &title,
+                         const QString &nameBase)
+{
+    // Category menus and entries belong to the main menu's owner, the main window.
+    QObject *owner = menuBar->parent() ? menuBar->parent() : menuBar;
+    const auto makeEntry = [&](QMenu *menu) {
+        auto *entry = new TMenuEntry(title, owner);
+        entry->setObjectName(freeComponentName(nameBase, componentNames(owner)));
+        menu->addAction(entry);
+        return entry;
+    };
+
+    const QList<QAction *> topLevel = menuBar->actions();
+    for (QAction *item : topLevel) {
+        if (item->text() != category.caption)
+            continue;
+        QMenu *menu = item->menu();
+        if (!menu)
+            return nullptr;
+        const QList<QAction *> entries = menu->actions();
+        for (const QAction *entry : entries) {
+            if (entry->text() == title)
+                return nullptr;
+        }
+        return title.isEmpty() ? nullptr : makeEntry(menu);
+    }
+
+    auto *menu = new QMenu(category.caption, qobject_cast<QWidget *>(owner));
+    menu->setObjectName(freeComponentName(category.stem, componentNames(owner)));
+    QAction *before = nullptr;
+    for (QAction *item : topLevel) {
+        if (category.before.contains(item->text())) {
+            before = item;
+            break;
+        }
+    }
+    menuBar->insertMenu(before, menu);
+    return title.isEmpty() ? nullptr : makeEntry(menu);
+}
+
+void checkMenuEntry(const QMenuBar *menuBar, const QString &category, const QString &title, bool checked)
+{
+    if (QAction *entry = findMenuEntry(menuBar, category, title).entry)
+        entry->setChecked(checked);
+}
+
+QAction *neighbourEntry(const QMenuBar *menuBar, const QString &category, const QString &title, int step)
+{
+    const MenuEntryPlace place = findMenuEntry(menuBar, category, title);
+    if (!place.entry)
+        return nullptr;
+    return place.menu->actions().at((place.index + step + place.count) % place.count);
+}
+
+void runMenuEntryClick(QAction *item, QObject *sender)
+{
+    if (auto *entry = qobject_cast<TMenuEntry *>(item); entry && entry->OnClick)
+        fireEvent(entry->OnClick, sender);
+}
+
+} // namespace SetupCtrls

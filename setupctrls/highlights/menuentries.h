@@ -1,29 +1,12 @@
 #pragma once
 
 #include "events.h"
-#include "setupctrlsenums.h"
 
 #include <QAction>
 #include <QStringList>
 
 class QMenu;
 class QMenuBar;
-
-// The category menu of a highlight type: its caption, the stem of its component name, and the captions of
-// the top-level menus it stands before (the first top-level item with any of them), which keeps the
-// categories in the order Settings, Calibration, Options just ahead of Help.
-struct HighlightCategory {
-    QString caption;
-    QString stem;
-    QStringList before;
-};
-HighlightCategory highlightCategory(THighlightType type);
-
-// A component name made at run time: the stem followed by the smallest number from 1 upward that no name
-// in `taken` has, compared without regard to case ("Settings1", then "Settings2" if Settings1 is taken).
-QString freeComponentName(const QString &stem, const QStringList &taken);
-// The component names of everything `owner` owns, at any depth.
-QStringList componentNames(const QObject *owner);
 
 // A highlight's menu entry: a checkable item whose check mark the program sets (clicking it does not
 // toggle the mark by itself) and whose click handler gets the clicked entry, or another sender, as Sender.
@@ -38,6 +21,16 @@ public:
     TNotifyEvent OnClick;
 };
 
+namespace SetupCtrls {
+
+struct HighlightCategory;
+
+// A component name made at run time: the stem followed by the smallest number from 1 upward that no name
+// in `taken` has, compared without regard to case ("Settings1", then "Settings2" if Settings1 is taken).
+QString freeComponentName(const QString &stem, const QStringList &taken);
+// The component names of everything `owner` owns, at any depth.
+QStringList componentNames(const QObject *owner);
+
 // Where an entry stands: the category menu holding it, its index and the number of items in that menu.
 struct MenuEntryPlace {
     QAction *entry = nullptr;
@@ -47,3 +40,20 @@ struct MenuEntryPlace {
 };
 // Searches the top-level items captioned `category` in order for the first item captioned `title`.
 MenuEntryPlace findMenuEntry(const QMenuBar *menuBar, const QString &category, const QString &title);
+
+// Gives a group of highlights its entry, captioned `title`, in its category menu, as the group's first
+// member to paint does: in the first top-level menu captioned as the category, unless that menu has an
+// entry of that caption already; without such a menu, a new category menu goes in first, at its place. An
+// empty title makes only the category menu. Menus and entries belong to the main menu's owner, the main
+// window, and are named after their stem (`nameBase` for the entry). Returns the new entry, or none.
+TMenuEntry *addMenuEntry(QMenuBar *menuBar, const HighlightCategory &category, const QString &title,
+                         const QString &nameBase);
+// Sets the check mark of the entry findMenuEntry finds; nothing when there is none.
+void checkMenuEntry(const QMenuBar *menuBar, const QString &category, const QString &title, bool checked);
+// The item `step` places from the entry findMenuEntry finds, in its category menu, wrapping around at both
+// ends; none when there is no such entry.
+QAction *neighbourEntry(const QMenuBar *menuBar, const QString &category, const QString &title, int step);
+// Runs an entry's click handler with `sender` as Sender; an item that no highlight made has none to run.
+void runMenuEntryClick(QAction *item, QObject *sender);
+
+} // namespace SetupCtrls

@@ -1,11 +1,7 @@
 #include "popupform.h"
 
-#include "accessiblehighlight.h"
 #include "anchors.h"
-#include "boardhighlight.h"
-#include "boardimage.h"
 #include "closemoveresize.h"
-#include "exactclass.h"
 #include "linepitch.h"
 #include "pointeronwindow.h"
 #include "radiopanel.h"
@@ -45,7 +41,7 @@ constexpr int plainGapBelowParent = 38;
 constexpr int leaveWatchMs = 50;
 
 // The outer top-left of a new popup before it is kept on the screen.
-QPoint designedPlace(const talvo::PopupPlacement &placement)
+QPoint designedPlace(const SetupCtrls::PopupPlacement &placement)
 {
     QPoint shift;
     if (!placement.panel)
@@ -57,136 +53,116 @@ QPoint designedPlace(const talvo::PopupPlacement &placement)
 
 } // namespace
 
-namespace talvo {
+namespace SetupCtrls {
 
-int windowTag(const QWidget *window)
+talvo::OuterRules popupRules(const PopupPlacement &placement, const QSize &panelClient, const QSize &screen)
 {
-    return window ? window->property(tagProperty).toInt() : 0;
+    talvo::OuterRules rules;
+    // Without a panel the window starts at a fixed outer size; with one, at the client size the panel asks.
+    if (placement.panel)
+        rules.client = panelClient;
+    else
+        rules.outer = QSize(plainOuterWidth, plainOuterHeight);
+    rules.minimumOuter = QSize(minimumOuterWidth, minimumOuterHeight);
+    rules.startIsMinimum = true;
+    rules.at = designedPlace(placement);
+    rules.screenRule = talvo::ScreenRule::KeepInside;
+    rules.screen = QRect(QPoint(0, 0), screen);
+    return rules;
 }
 
-void setWindowTag(QWidget *window, int tag)
-{
-    window->setProperty(tagProperty, tag);
-}
+} // namespace SetupCtrls
 
-QPoint popupPlace(const PopupPlacement &placement, const QSize &outer, const QSize &screen)
-{
-    return keepOnScreen(QRect(designedPlace(placement), outer), screen);
-}
-
-} // namespace talvo
-
-TPopupForm::TPopupForm(TBoardHighlight *highlight)
-    : QWidget(highlight, Qt::Tool | Qt::WindowStaysOnTopHint), m_highlight(highlight)
+TPopupForm::TPopupForm(QWidget *owner, const SetupCtrls::PopupSetup &setup)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     // The leave rule watches the window and everything put into it, now and later.
     watchLeaving(this);
-    highlight->setPinned(false);
+    const QSize panelClient = takeInPanel(setup.panel, setup.caption);
+    setWindowTitle(setup.caption);
+    talvo::setTag(this, setup.tag);
+    buildStatusBar();
+    buildButtons();
+    buildMemo();
+    startFitting(SetupCtrls::popupRules(setup.placement, panelClient, talvo::screenSize()));
+    // The keyboard focus, for when the window is shown.
+    if (m_panel)
+        m_panel->setFocus();
+    else
+        m_doneButton->setFocus();
+}
 
-    TRadioPanel *panel = highlight->RadioPanel();
+TPopupForm::~TPopupForm() = default;
+
+QSize TPopupForm::takeInPanel(TRadioPanel *panel, const QString &caption)
+{
     m_memoHeight = panel ? panel->MemoHeight() : TRadioPanel::defaultMemoHeight;
-    talvo::OuterRules rules;
-    // Without a panel the window starts at a fixed outer size; with one, at the client size the panel asks.
-    rules.outer = QSize(plainOuterWidth, plainOuterHeight);
-    rules.minimumOuter = QSize(minimumOuterWidth, minimumOuterHeight);
-    rules.startIsMinimum = true;
-    talvo::PopupPlacement placement;
-    if (panel) {
-        OnActivate = panel->OnActivate;
-        OnDeactivate = panel->OnDeactivate;
-        placement.panel = panel->pos();
-        panel->move(0, 0);
-        rules.outer = QSize();
-        rules.client = QSize(panel->width(), panel->height() + m_memoHeight + belowPanelHeight);
-        resize(rules.client);
-        panel->setParent(this);
-        panel->show();
-        talvo::setAnchors(panel, panel->FinalAnchors());
-        panel->setHosted(true);
-        // The panel holds the settings the popup is about: it is named after them.
-        if (panel->accessibleName().isEmpty())
-            panel->setAccessibleName(highlight->PopupCaption());
-        m_panel = panel;
-    }
-    setWindowTitle(highlight->PopupCaption());
-    talvo::setWindowTag(this, highlight->HighlightType());
+    if (!panel)
+        return QSize();
+    OnActivate = panel->OnActivate;
+    OnDeactivate = panel->OnDeactivate;
+    panel->move(0, 0);
+    const QSize client(panel->width(), panel->height() + m_memoHeight + belowPanelHeight);
+    resize(client);
+    panel->setParent(this);
+    panel->show();
+    talvo::setAnchors(panel, panel->FinalAnchors());
+    panel->setHosted(true);
+    // The panel holds the settings the popup is about: it is named after them.
+    if (panel->accessibleName().isEmpty())
+        panel->setAccessibleName(caption);
+    m_panel = panel;
+    return client;
+}
 
-    // Placement: the panel's designed place, moved as far as the board image has moved since its first
-    // paint, or below the parent without a panel. The parent's place is in the main window's client area,
-    // which is not where the screen starts: it is taken to the screen from there.
-    if (const QWidget *parent = highlight->parentWidget()) {
-        placement.parentPos = parent->pos();
-        placement.parentHeight = parent->height();
-        if (const QWidget *area = parent->isWindow() ? nullptr : parent->parentWidget())
-            placement.origin = area->mapToGlobal(QPoint(0, 0));
-        if (talvo::isExactly<TBoardImage>(parent)) {
-            const auto *image = static_cast<const TBoardImage *>(parent);
-            placement.design = QPoint(image->DesignLeft(), image->DesignTop());
-        }
-    }
-    rules.at = designedPlace(placement);
-    rules.screenRule = talvo::ScreenRule::KeepInside;
-    rules.screen = QRect(QPoint(0, 0), talvo::screenSize());
-
-    OnClose = [this](QObject *) {
-        if (m_highlight)
-            m_highlight->PopupClosed();
-    };
-
+void TPopupForm::buildStatusBar()
+{
     m_popupStatus = new QStatusBar(this);
     m_popupStatus->setObjectName(QStringLiteral("PopupStatus"));
     m_popupStatus->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     m_popupStatus->addWidget(new QLabel(m_popupStatus), 1);
     m_popupStatus->setAccessibleName(QStringLiteral("Status"));
+}
 
-    const auto makeButton = [this](const QString &caption, const QString &name,
-                                   void (TBoardHighlight::*click)()) {
+void TPopupForm::buildButtons()
+{
+    const auto makeButton = [this](const QString &caption, const QString &name, void (TPopupForm::*asked)()) {
         auto *button = new QPushButton(caption, this);
         button->setObjectName(name);
-        connect(button, &QPushButton::clicked, this, [this, click] {
-            if (m_highlight)
-                (m_highlight->*click)();
-        });
+        connect(button, &QPushButton::clicked, this, asked);
         return button;
     };
-    m_previousButton = makeButton(QStringLiteral("Previous"), QStringLiteral("PreviousButton"),
-                                  &TBoardHighlight::PreviousClick);
-    m_nextButton =
-        makeButton(QStringLiteral("Next"), QStringLiteral("NextButton"), &TBoardHighlight::NextClick);
-    m_doneButton =
-        makeButton(QStringLiteral("Done"), QStringLiteral("DoneButton"), &TBoardHighlight::DoneClick);
+    m_previousButton =
+        makeButton(QStringLiteral("Previous"), QStringLiteral("PreviousButton"), &TPopupForm::previousAsked);
+    m_nextButton = makeButton(QStringLiteral("Next"), QStringLiteral("NextButton"), &TPopupForm::nextAsked);
+    m_doneButton = makeButton(QStringLiteral("Done"), QStringLiteral("DoneButton"), &TPopupForm::doneAsked);
     m_previousButton->setAccessibleDescription(QStringLiteral("Opens the previous circle of this menu"));
     m_nextButton->setAccessibleDescription(QStringLiteral("Opens the next circle of this menu"));
     m_doneButton->setAccessibleDescription(QStringLiteral("Closes this popup"));
+}
 
+void TPopupForm::buildMemo()
+{
     m_statusMemo = new QTextEdit(this);
     m_statusMemo->setObjectName(QStringLiteral("StatusMemo"));
     m_statusMemo->setReadOnly(true);
     m_statusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_statusMemo->setAcceptRichText(false);
     m_statusMemo->setAccessibleName(QStringLiteral("Explanation"));
-    if (panel) {
-        m_statusMemo->setPlainText(panel->Lines().join(u'\n'));
+    if (m_panel) {
+        m_statusMemo->setPlainText(m_panel->Lines().join(u'\n'));
         // The memo's height was chosen for whole lines of the default font.
         talvo::keepDesignedLinePitch(m_statusMemo->document());
     }
+}
 
+void TPopupForm::startFitting(const talvo::OuterRules &rules)
+{
     // Until the window manager has framed this window, the last popup's frame stands in for its own.
     auto *fitter = new talvo::FrameFitter(this, rules);
     connect(fitter, &talvo::FrameFitter::fitted, this, &TPopupForm::layoutChildren);
     fitter->start(talvo::learntFrame(this));
-
-    // The keyboard focus, for when the window is shown.
-    if (panel)
-        panel->setFocus();
-    else
-        m_doneButton->setFocus();
-}
-
-TPopupForm::~TPopupForm()
-{
-    m_highlight = nullptr;
 }
 
 QRect TPopupForm::outerRect() const
@@ -304,8 +280,7 @@ void TPopupForm::closeWindow()
 void TPopupForm::runCloseHandler()
 {
     m_closeHandled = true;
-    if (OnClose)
-        fireEvent(OnClose, this);
+    Q_EMIT closed();
 }
 
 bool TPopupForm::event(QEvent *event)
@@ -316,7 +291,7 @@ bool TPopupForm::event(QEvent *event)
     const bool result = QWidget::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         updateLeaveWatch();
-        talvo::reportHighlightState(m_highlight);
+        Q_EMIT shownOrHidden();
     }
     return result;
 }
@@ -327,8 +302,7 @@ void TPopupForm::changeEvent(QEvent *event)
         const bool active = QApplication::activeWindow() == this;
         if (active != m_active) {
             m_active = active;
-            if (m_highlight)
-                m_highlight->SetPopupActive(active, true);
+            Q_EMIT activeChanged(active);
             const TNotifyEvent &handler = active ? OnActivate : OnDeactivate;
             if (handler)
                 fireEvent(handler, this);
@@ -339,7 +313,7 @@ void TPopupForm::changeEvent(QEvent *event)
 
 void TPopupForm::closeEvent(QCloseEvent *event)
 {
-    // Closing only hides the window; the highlight hears of it before the close returns.
+    // Closing only hides the window; the owner hears of it before the close returns.
     runCloseHandler();
     event->accept();
 }

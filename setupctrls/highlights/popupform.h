@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events.h"
+#include "windowframe.h"
 
 #include <QBasicTimer>
 #include <QPointer>
@@ -11,15 +12,9 @@
 class QPushButton;
 class QStatusBar;
 class QTextEdit;
-class TBoardHighlight;
 class TRadioPanel;
 
-namespace talvo {
-
-// A window's tag: a number the program attaches to a window, kept in the dynamic property "Tag". A window
-// without the property has tag 0. A popup window's tag is the ordinal of its highlight's type.
-int windowTag(const QWidget *window);
-void setWindowTag(QWidget *window, int tag);
+namespace SetupCtrls {
 
 // What a new popup's place follows from.
 struct PopupPlacement {
@@ -35,28 +30,40 @@ struct PopupPlacement {
     std::optional<QPoint> panel;
 };
 
-// The outer top-left corner of a new popup of outer size `outer`: the panel's designed place, moved as far
+// The outer rules of a new popup: at the outer top-left corner of the panel's designed place, moved as far
 // as the board image has moved since its first paint (without a panel, 38 pixels below the parent, in line
-// with its left edge), taken from the parent's parent to the screen and kept on a screen of size `screen`.
-QPoint popupPlace(const PopupPlacement &placement, const QSize &outer, const QSize &screen);
+// with its left edge), taken from the parent's parent to the screen and kept on a screen of size `screen`;
+// at the client size `panelClient` that its panel asks for, or at a fixed outer size without a panel; never
+// smaller than it starts.
+talvo::OuterRules popupRules(const PopupPlacement &placement, const QSize &panelClient, const QSize &screen);
 
-} // namespace talvo
+// What a popup is built from: its caption and tag, the radio panel it takes in (none for a plain popup) and
+// what its place follows from.
+struct PopupSetup {
+    QString caption;
+    // The window's tag (talvo::tag): the ordinal of the highlight's type.
+    int tag = 0;
+    TRadioPanel *panel = nullptr;
+    PopupPlacement placement;
+};
+
+} // namespace SetupCtrls
 
 // A highlight's popup window: a small, sizeable tool window that stays on top and holds the highlight's
 // radio panel, a read-only status memo, the buttons Previous, Next and Done, and a status bar.
 //
-// Built entirely in code by the highlight that owns it (the window is a child of the highlight and goes
-// with it). Closing it only hides it; the highlight's PopupClosed runs before close() returns.
+// Built entirely in code for the highlight that owns it (the window is a child of the highlight and goes
+// with it). It knows nothing of highlights: it tells what happens to it by its signals, which the highlight
+// connects directly, so that its close handler has run before close() returns. Closing only hides it.
 class TPopupForm : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TPopupForm)
 
 public:
-    // Builds the window for the highlight and shows it.
-    explicit TPopupForm(TBoardHighlight *highlight);
+    // Builds the window; the owner shows it.
+    TPopupForm(QWidget *owner, const SetupCtrls::PopupSetup &setup);
     ~TPopupForm() override;
 
-    TBoardHighlight *Highlight() const { return m_highlight; }
     QStatusBar *PopupStatus() const { return m_popupStatus; }
     QTextEdit *StatusMemo() const { return m_statusMemo; }
     QPushButton *PreviousButton() const { return m_previousButton; }
@@ -67,7 +74,7 @@ public:
     bool CloseOnLeave() const { return m_closeOnLeave; }
     void setCloseOnLeave(bool value);
 
-    // Closes the window, shown or hidden: it hides, and OnClose runs exactly once before this returns.
+    // Closes the window, shown or hidden: it hides, and closed() is emitted exactly once before this returns.
     void closeWindow();
 
     // The window's outer rectangle (frame included) in screen coordinates: on the left and top edge is
@@ -80,8 +87,18 @@ public:
     // The window's activation events; they hold the radio panel's handlers and get the window as sender.
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
-    // The window's close handler: the highlight's PopupClosed.
-    TNotifyEvent OnClose;
+
+Q_SIGNALS:
+    // The window closed (it is hidden now), by whichever way.
+    void closed();
+    // The window became, or stopped being, the active window; emitted before the activation events run.
+    void activeChanged(bool active);
+    // The window was shown or hidden.
+    void shownOrHidden();
+    // The buttons.
+    void previousAsked();
+    void nextAsked();
+    void doneAsked();
 
 protected:
     bool event(QEvent *event) override;
@@ -91,13 +108,19 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // The building steps, in this order.
+    QSize takeInPanel(TRadioPanel *panel, const QString &caption);
+    void buildStatusBar();
+    void buildButtons();
+    void buildMemo();
+    void startFitting(const talvo::OuterRules &rules);
+
     void layoutChildren();
     void watchLeaving(QObject *object);
     void checkLeave();
     void runCloseHandler();
     void updateLeaveWatch();
 
-    QPointer<TBoardHighlight> m_highlight;
     QStatusBar *m_popupStatus = nullptr;
     QPushButton *m_previousButton = nullptr;
     QPushButton *m_nextButton = nullptr;

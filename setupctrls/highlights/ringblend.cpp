@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace talvo {
+namespace SetupCtrls {
 
 namespace {
 
@@ -268,4 +268,4 @@ RingImages buildRingImages(const QImage &beneath, QColor tint, float restWeight,
     return images;
 }
 
-} // namespace talvo
+} // namespace SetupCtrls

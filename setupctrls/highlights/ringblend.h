@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace talvo {
+namespace SetupCtrls {
 
 // The ring tint of a highlight: an elliptical ring in `color` over the picture, inscribed in the image.
 // Pixels are 32 bits (bytes blue, green, red, fourth) as in QImage::Format_RGB32 on a little-endian machine.
@@ -41,4 +41,4 @@ RingImages buildRingImages(const QImage &beneath, QColor tint, float restWeight,
 void BlendRingReference(std::uint32_t *pixels, int width, int height, qsizetype stride, QColor color,
                         float weight, bool bright);
 
-} // namespace talvo
+} // namespace SetupCtrls

@@ -31,9 +31,9 @@ bool sameAxis(TOrientationType a, TOrientationType b)
 
 } // namespace
 
-JumperGeometry jumperGeometry(int fw, int fh)
+SetupCtrls::JumperGeometry SetupCtrls::jumperGeometry(int fw, int fh)
 {
-    JumperGeometry g;
+    SetupCtrls::JumperGeometry g;
     g.k = talvo::roundHalfEven((fw - 2) / 4.5);
     g.p = g.k + 1;
     g.r = std::min(g.k / 3, talvo::roundHalfEven((fh - 2) / 4.0));
@@ -51,7 +51,7 @@ JumperGeometry jumperGeometry(int fw, int fh)
     return g;
 }
 
-QImage turnJumperImage(const QImage &frame, TOrientationType orientation)
+QImage SetupCtrls::turnJumperImage(const QImage &frame, TOrientationType orientation)
 {
     const QImage source = frame.convertToFormat(QImage::Format_RGB32);
     switch (orientation) {
@@ -72,8 +72,9 @@ namespace {
 // The drawing at `ratio` screen pixels per unit (ratio above 1): every shape of the geometry scaled to the
 // screen's pixels and drawn there, unsmoothed, so that the edges stay as crisp as at one pixel per unit and
 // the outlines keep their width of one unit.
-void drawDenseFrame(QImage &frame, int fw, int fh, qreal ratio, const JumperGeometry &g, TJumperState state,
-                    const QColor &base, const QColor &pins, const QColor &jumper, TBorderStyle border)
+void drawDenseFrame(QImage &frame, int fw, int fh, qreal ratio, const SetupCtrls::JumperGeometry &g,
+                    TJumperState state, const QColor &base, const QColor &pins, const QColor &jumper,
+                    TBorderStyle border)
 {
     const auto device = [ratio](qreal v) {
         return static_cast<qreal>(qRound(v * ratio));
@@ -109,15 +110,16 @@ void drawDenseFrame(QImage &frame, int fw, int fh, qreal ratio, const JumperGeom
 
 } // namespace
 
-QImage drawJumperFrame(int fw, int fh, TJumperState state, const QColor &background, const QColor &base,
-                       const QColor &pins, const QColor &jumper, TBorderStyle border, qreal ratio)
+QImage SetupCtrls::drawJumperFrame(int fw, int fh, TJumperState state, const QColor &background,
+                                   const QColor &base, const QColor &pins, const QColor &jumper,
+                                   TBorderStyle border, qreal ratio)
 {
     QImage frame(talvo::devicePixelSize(QSize(std::max(fw, 0), std::max(fh, 0)), ratio),
                  QImage::Format_RGB32);
     if (frame.isNull())
         return frame;
     frame.fill(background);
-    const JumperGeometry g = jumperGeometry(fw, fh);
+    const SetupCtrls::JumperGeometry g = SetupCtrls::jumperGeometry(fw, fh);
     if (ratio > 1) {
         // Drawn in the screen's pixels; only then does the frame take its ratio.
         drawDenseFrame(frame, fw, fh, ratio, g, state, base, pins, jumper, border);
@@ -160,7 +162,7 @@ void TThreeJumper::setJumperState(TJumperState value)
         return;
     m_jumperState = value;
     update();
-    talvo::reportJumperState(this);
+    SetupCtrls::reportJumperState(this);
 }
 
 void TThreeJumper::setBaseColor(const QColor &value)
@@ -246,9 +248,9 @@ void TThreeJumper::paintEvent(QPaintEvent *)
     const bool vertical = m_orientation == otLeft || m_orientation == otRight;
     const int fw = vertical ? height() : width();
     const int fh = vertical ? width() : height();
-    m_drawBuffer = drawJumperFrame(fw, fh, m_jumperState, backgroundColor(), m_baseColor, m_pinColor,
-                                   m_jumperColor, m_borderStyle, devicePixelRatio());
-    m_viewBuffer = turnJumperImage(m_drawBuffer, m_orientation);
+    m_drawBuffer = SetupCtrls::drawJumperFrame(fw, fh, m_jumperState, backgroundColor(), m_baseColor,
+                                               m_pinColor, m_jumperColor, m_borderStyle, devicePixelRatio());
+    m_viewBuffer = SetupCtrls::turnJumperImage(m_drawBuffer, m_orientation);
     if (m_swapPending) {
         m_swapPending = false;
         // The new size paints again, at once turned.

@@ -9,11 +9,13 @@
 #include <QRect>
 #include <QWidget>
 
+namespace SetupCtrls {
+
 // The geometry of the jumper drawing in its horizontal frame of fw x fh pixels. Rectangles are given as
 // (x1, y1, x2, y2) in QRect terms: left x1, top y1, width x2 - x1, height y2 - y1, covering the pixels
-// x1 .. x2 - 1 and y1 .. y2 - 1.
+// x1 .. x2 - 1 and y1 .. y2 - 1. Divisions of integers truncate toward zero, as in C++.
 struct JumperGeometry {
-    int k = 0;        // Round((fw - 2) / 4.5)
+    int k = 0;        // (fw - 2) / 4.5, rounded to nearest with halves to even
     int p = 0;        // distance of the outer pins' centres from the frame's left and right edges
     int r = 0;        // the pins' radius
     int cx = 0;       // centre of the middle pin
@@ -21,8 +23,8 @@ struct JumperGeometry {
     int d = 0;        // the reach of a jumper block past the middle pin
     QRect base;       // the rounded base (1, 1, fw - 1, fh - 1)
     int corner = 0;   // width and height of the base's corner ellipses
-    QRect leftBlock;  // (0, 0, cx + d div 2, fh)
-    QRect rightBlock; // (cx - d div 2, 0, fw, fh)
+    QRect leftBlock;  // (0, 0, cx + d / 2, fh)
+    QRect rightBlock; // (cx - d / 2, 0, fw, fh)
     int pinX[3] = {0, 0, 0};
 };
 JumperGeometry jumperGeometry(int fw, int fh);
@@ -37,6 +39,8 @@ QImage turnJumperImage(const QImage &frame, TOrientationType orientation);
 // same shapes and outlines one unit wide.
 QImage drawJumperFrame(int fw, int fh, TJumperState state, const QColor &background, const QColor &base,
                        const QColor &pins, const QColor &jumper, TBorderStyle border, qreal ratio = 1.0);
+
+} // namespace SetupCtrls
 
 // A clickable drawing of a three-pin jumper header: a rounded base with three pins in a row and, unless
 // open, a jumper block bridging the middle pin with the left or the right one. A click moves the block to

@@ -149,7 +149,7 @@ void THelpForm::StartButtonClick(QObject *)
         return;
     for (QObject *child : talvo::clientArea(mainForm)->children()) {
         if (auto *image = qobject_cast<TBoardImage *>(child)) {
-            StartGuideEvent message;
+            SetupCtrls::StartGuideEvent message;
             QCoreApplication::sendEvent(image, &message);
             return;
         }

@@ -301,7 +301,7 @@ private Q_SLOTS:
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(ring, &leave);
         }
-        StartGuideEvent start;
+        SetupCtrls::StartGuideEvent start;
         QCoreApplication::sendEvent(image, &start);
         QCoreApplication::processEvents();
 

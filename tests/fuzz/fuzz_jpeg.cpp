@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     try {
-        const QImage image =
-            talvo::decodeJpeg(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+        const QImage image = SetupCtrls::decodeJpeg(
+            QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
         (void)image.pixel(0, 0);
-    } catch (const talvo::JpegError &) {
+    } catch (const SetupCtrls::JpegError &) {
     }
     return 0;
 }

@@ -71,8 +71,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "densecheck: cannot read %s\n", argv[1]);
         return 2;
     }
-    const QImage dense = rgb32(talvo::decodeJpeg(settings::denseBoardPhotograph()));
-    const QImage single = rgb32(talvo::decodeJpeg(settings::boardPhotograph()));
+    const QImage dense = rgb32(SetupCtrls::decodeJpeg(settings::denseBoardPhotograph()));
+    const QImage single = rgb32(SetupCtrls::decodeJpeg(settings::boardPhotograph()));
 
     const std::unique_ptr<TMainForm> form = settings::createMainForm();
     std::vector<QRect> rings;
@@ -96,9 +96,10 @@ int main(int argc, char **argv)
 
     const TBoardHighlight *ttl = form->TTLHighlight;
     const QRect ttlRect(ttl->geometry().topLeft() * kScale, ttl->size() * kScale);
-    const QImage expected = talvo::buildRingImages(dense.copy(ttlRect), ttl->TintColor(), ttl->RestWeight(),
-                                                   ttl->LitWeight(), ttl->BrightWeight())
-                                .rest;
+    const QImage expected =
+        SetupCtrls::buildRingImages(dense.copy(ttlRect), ttl->TintColor(), ttl->RestWeight(),
+                                    ttl->LitWeight(), ttl->BrightWeight())
+            .rest;
     const QImage shown = screen.copy(QRect(*origin + ttlRect.topLeft(), ttlRect.size()));
     int differing = 0;
     for (int y = 0; y < expected.height(); ++y)

@@ -29,7 +29,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "photolocate: cannot read %s\n", argv[1]);
         return 2;
     }
-    const QImage photo = talvo::decodeJpeg(settings::boardPhotograph()).convertToFormat(QImage::Format_RGB32);
+    const QImage photo =
+        SetupCtrls::decodeJpeg(settings::boardPhotograph()).convertToFormat(QImage::Format_RGB32);
     // A row in the middle of the board that no ring covers.
     const std::optional<QPoint> origin = testsupport::findPhotograph(screen, photo, QPoint(200, 300), 64);
     if (!origin) {

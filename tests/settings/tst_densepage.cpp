@@ -46,7 +46,8 @@ private:
         talvo::showMessage, [](const talvo::MessageRequest &) {
             return QMessageBox::Ok;
         }};
-    QImage dense = talvo::decodeJpeg(settings::denseBoardPhotograph()).convertToFormat(QImage::Format_RGB32);
+    QImage dense =
+        SetupCtrls::decodeJpeg(settings::denseBoardPhotograph()).convertToFormat(QImage::Format_RGB32);
 
 private Q_SLOTS:
     void init()
@@ -87,7 +88,7 @@ private Q_SLOTS:
     {
         for (TBoardHighlight *h : form->BoardImage1->findChildren<TBoardHighlight *>()) {
             const QRect beneath(h->geometry().topLeft() * 2, h->size() * 2);
-            const talvo::RingImages expected = talvo::buildRingImages(
+            const SetupCtrls::RingImages expected = SetupCtrls::buildRingImages(
                 dense.copy(beneath), h->TintColor(), h->RestWeight(), h->LitWeight(), h->BrightWeight());
             QCOMPARE(h->RestImage().devicePixelRatio(), 2.0);
             QVERIFY2(h->RestImage() == expected.rest, qPrintable(h->objectName()));

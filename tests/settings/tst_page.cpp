@@ -166,7 +166,7 @@ private Q_SLOTS:
         const auto rings = form->BoardImage1->findChildren<TBoardHighlight *>(Qt::FindDirectChildrenOnly);
         for (TBoardHighlight *h : rings) {
             h->MouseEnter(false);
-            const QString caption = popupCaptionFor(h->Title());
+            const QString caption = SetupCtrls::popupCaptionFor(h->Title());
             const QList<QWidget *> popups = visibleWindowsTitled(caption);
             QVERIFY2(popups.size() == 1, qPrintable(caption));
             QCOMPARE(h->RadioPanel()->window(), popups.constFirst());

@@ -52,19 +52,32 @@ class TestBoardImage : public QObject {
 private Q_SLOTS:
     void cleanup() { talvo::setMainForm(nullptr); }
 
-    void defaults()
+    // What a page gets from an image it has only created: 105 x 105 in the button face, not covering what is
+    // behind it; a smaller picture, once it has one, in the top-left corner at its own size; and in a
+    // designer, kept square until it has a picture. (An unset First is the start guide's "First unset".)
+    void aNewImage()
     {
-        TBoardImage image;
-        QCOMPARE(image.size(), QSize(105, 105));
-        QVERIFY(image.AutoSize());
-        QVERIFY(image.Scale());
-        QVERIFY(image.CenterOnForm());
-        QVERIFY(!image.Stretch() && !image.Center() && !image.Transparent());
-        QCOMPARE(image.AspectRatio(), 1.0);
-        QVERIFY(!image.Picture()->hasGraphic());
-        QVERIFY(!image.isOpaque());
-        QVERIFY(!image.First() && !image.Menu());
-        QCOMPARE(image.palette().color(QPalette::Window), talvo::buttonFaceColor());
+        QWidget window;
+        window.resize(400, 300);
+        auto *image = new TBoardImage(&window);
+        QCOMPARE(image->size(), QSize(105, 105));
+        QVERIFY(!image->isOpaque());
+        QCOMPARE(image->grab().toImage().pixelColor(104, 104), talvo::buttonFaceColor());
+
+        image->setAutoSize(false);
+        setPicture(*image, solid(QSize(40, 30), Qt::red));
+        QCOMPARE(image->size(), QSize(105, 105));
+        const QImage shot = image->grab().toImage();
+        QCOMPARE(shot.pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(39, 29), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(40, 30), talvo::buttonFaceColor());
+
+        const testsupport::DesignModeScope designMode;
+        QWidget designer;
+        auto *designed = new TBoardImage(&designer);
+        designed->resize(200, 80);
+        designed->grab();
+        QCOMPARE(designed->size(), QSize(200, 200));
     }
 
     // The board page: the photograph fills the control 1:1, the image remembers its designed place at the
@@ -334,7 +347,7 @@ private Q_SLOTS:
         auto *highlight = new RecordingHighlight(&image);
         if (withFirst)
             image.setFirst(highlight);
-        StartGuideEvent message;
+        SetupCtrls::StartGuideEvent message;
         QCOMPARE(message.message(), 0x04A2);
         QCoreApplication::sendEvent(&image, &message);
         QCOMPARE(highlight->calls, calls);
@@ -347,7 +360,7 @@ private Q_SLOTS:
         image.setFirst(highlight.get());
         highlight.reset();
         QCOMPARE(image.First(), nullptr);
-        StartGuideEvent message;
+        SetupCtrls::StartGuideEvent message;
         QCoreApplication::sendEvent(&image, &message); // nothing to call, nothing breaks
     }
 };

@@ -58,7 +58,7 @@ private Q_SLOTS:
     {
         const QByteArray stream = settings::boardPhotograph();
         QVERIFY(hasMarker(stream, 0xC2)); // stored progressive
-        const QImage image = talvo::decodeJpeg(stream);
+        const QImage image = SetupCtrls::decodeJpeg(stream);
         QCOMPARE(image.size(), QSize(600, 503));
         QCOMPARE(image.format(), QImage::Format_RGB888);
         // Same pixels as the toolkit's own reader of the same bytes (which uses the same library): rules out
@@ -112,9 +112,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, stream);
         QFETCH(QString, message);
         try {
-            talvo::decodeJpeg(stream);
+            SetupCtrls::decodeJpeg(stream);
             QFAIL("decoding succeeded");
-        } catch (const talvo::JpegError &e) {
+        } catch (const SetupCtrls::JpegError &e) {
             const QString what = QString::fromUtf8(e.what());
             QVERIFY2(what.contains(message), qPrintable(what));
         }
@@ -127,14 +127,14 @@ private Q_SLOTS:
         QByteArray stream = settings::boardPhotograph();
         for (qsizetype i = stream.size() / 2; i < stream.size() / 2 + 64; ++i)
             stream[i] = static_cast<char>(stream[i] ^ 0x5A);
-        const QImage image = talvo::decodeJpeg(stream);
+        const QImage image = SetupCtrls::decodeJpeg(stream);
         QCOMPARE(image.size(), QSize(600, 503));
     }
 
     void codingsDecodeAlike_data()
     {
         QTest::addColumn<QImage>("source");
-        const QImage photo = talvo::decodeJpeg(settings::boardPhotograph());
+        const QImage photo = SetupCtrls::decodeJpeg(settings::boardPhotograph());
         QTest::newRow("photograph") << photo;
         QTest::newRow("odd size") << photo.copy(13, 7, 101, 67);
         QTest::newRow("greyscale") << photo.convertToFormat(QImage::Format_Grayscale8);
@@ -147,8 +147,8 @@ private Q_SLOTS:
         const QByteArray progressive = encode(source, true);
         QVERIFY(hasMarker(baseline, 0xC0) && !hasMarker(baseline, 0xC2));
         QVERIFY(hasMarker(progressive, 0xC2));
-        const QImage a = talvo::decodeJpeg(baseline);
-        const QImage b = talvo::decodeJpeg(progressive);
+        const QImage a = SetupCtrls::decodeJpeg(baseline);
+        const QImage b = SetupCtrls::decodeJpeg(progressive);
         QCOMPARE(a.size(), source.size());
         QCOMPARE(a.format(), QImage::Format_RGB888);
         QCOMPARE(b.format(), QImage::Format_RGB888);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         picture.loadJpeg(settings::boardPhotograph());
         int changes = 0;
         QObject::connect(&picture, &TPicture::changed, &picture, [&] { ++changes; });
-        QVERIFY_THROWS_EXCEPTION(talvo::JpegError, picture.loadJpeg(QByteArray("broken")));
+        QVERIFY_THROWS_EXCEPTION(SetupCtrls::JpegError, picture.loadJpeg(QByteArray("broken")));
         QCOMPARE(changes, 0);
         QCOMPARE(picture.width(), 600);
         QCOMPARE(picture.stream(), settings::boardPhotograph());

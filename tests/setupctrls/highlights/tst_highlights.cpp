@@ -10,6 +10,7 @@
 #include "radiopanel.h"
 #include "ringblend.h"
 #include "seamoverride.h"
+#include "tag.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
@@ -112,7 +114,7 @@ public:
 
     QAction *entry(const QString &caption, const QString &title) const
     {
-        return findMenuEntry(menu, caption, title).entry;
+        return SetupCtrls::findMenuEntry(menu, caption, title).entry;
     }
 
     QStringList topLevelCaptions() const
@@ -184,7 +186,7 @@ QRgb rgbAt(const QImage &image, int x, int y)
 
 } // namespace
 
-Q_DECLARE_METATYPE(talvo::PopupPlacement)
+Q_DECLARE_METATYPE(SetupCtrls::PopupPlacement)
 
 // A highlight of a class derived from the board highlight: never linked.
 class DerivedHighlight : public TBoardHighlight {
@@ -249,8 +251,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, caption);
         QFETCH(QString, nameBase);
-        QCOMPARE(popupCaptionFor(title), caption);
-        QCOMPARE(entryNameBaseFor(title), nameBase);
+        QCOMPARE(SetupCtrls::popupCaptionFor(title), caption);
+        QCOMPARE(SetupCtrls::entryNameBaseFor(title), nameBase);
         TBoardHighlight highlight;
         highlight.setTitle(title);
         QCOMPARE(highlight.PopupCaption(), caption);
@@ -277,23 +279,34 @@ private Q_SLOTS:
         QFETCH(QString, stem);
         QFETCH(QStringList, taken);
         QFETCH(QString, expected);
-        QCOMPARE(freeComponentName(stem, taken), expected);
+        QCOMPARE(SetupCtrls::freeComponentName(stem, taken), expected);
     }
 
-    void defaults()
+    // What a page gets from a highlight it only names, places and titles: a 65 x 65 yellow circle of the
+    // Settings type, in the Settings menu, that opens a popup tagged with that type's ordinal, 1.
+    void aNewHighlightIsASettingsCircle()
     {
-        TBoardHighlight highlight;
-        QCOMPARE(highlight.size(), QSize(65, 65));
-        QCOMPARE(highlight.HighlightType(), htSettings);
-        QVERIFY(highlight.CreatePopup());
-        // The ordinal is the popup's tag: the order is fixed.
-        QCOMPARE(int(htOptions), 0);
-        QCOMPARE(int(htSettings), 1);
-        QCOMPARE(int(htCalibration), 2);
+        Page page;
+        auto *h = new TBoardHighlight(page.image);
+        QCOMPARE(h->size(), QSize(65, 65));
+        h->setObjectName(QStringLiteral("H"));
+        h->move(20, 20);
+        h->setTitle(QStringLiteral("&Jumper"));
+        QVERIFY(page.show());
+        const QImage beneath = page.image->Picture()->image().copy(h->geometry());
+        const SetupCtrls::RingImages yellow =
+            SetupCtrls::buildRingImages(beneath, QColor(255, 255, 0), 0.5f, 0.75f, 1.0f);
+        QCOMPARE(h->RestImage(), yellow.rest);
+        QCOMPARE(h->LitImage(), yellow.lit);
+        QCOMPARE(h->BrightImage(), yellow.bright);
+        QCOMPARE(texts(page.category(QStringLiteral("&Settings"))), QStringList{"&Jumper"});
+        h->MouseEnter(false);
+        QVERIFY(h->Popup());
+        QCOMPARE(talvo::tag(h->Popup()), 1);
     }
 
     // Each type's ring colour and strengths, seen in the images a highlight of that type builds from the
-    // photograph beneath it; a new highlight has the look of the default type.
+    // photograph beneath it.
     void ringsInTheColoursOfTheirType_data()
     {
         QTest::addColumn<int>("type");
@@ -321,15 +334,11 @@ private Q_SLOTS:
         h->setHighlightType(THighlightType(type));
         QVERIFY(page.show());
         const QImage beneath = page.image->Picture()->image().copy(h->geometry());
-        const talvo::RingImages expected = talvo::buildRingImages(beneath, color, rest, lit, bright);
+        const SetupCtrls::RingImages expected =
+            SetupCtrls::buildRingImages(beneath, color, rest, lit, bright);
         QCOMPARE(h->RestImage(), expected.rest);
         QCOMPARE(h->LitImage(), expected.lit);
         QCOMPARE(h->BrightImage(), expected.bright);
-        if (type == htSettings) {
-            TBoardHighlight fresh;
-            QCOMPARE(fresh.TintColor(), color);
-            QCOMPARE(fresh.RestWeight(), rest);
-        }
     }
 
     // The rings are built from the photograph beneath, not from an overlapping highlight; each paint
@@ -343,9 +352,9 @@ private Q_SLOTS:
 
         const QImage photo = page.image->Picture()->image();
         for (TBoardHighlight *h : {a, b}) {
-            const talvo::RingImages fromPhoto =
-                talvo::buildRingImages(photo.copy(h->geometry()), h->TintColor(), h->RestWeight(),
-                                       h->LitWeight(), h->BrightWeight());
+            const SetupCtrls::RingImages fromPhoto =
+                SetupCtrls::buildRingImages(photo.copy(h->geometry()), h->TintColor(), h->RestWeight(),
+                                            h->LitWeight(), h->BrightWeight());
             QCOMPARE(h->RestImage(), fromPhoto.rest);
             QCOMPARE(h->LitImage(), fromPhoto.lit);
             QCOMPARE(h->BrightImage(), fromPhoto.bright);
@@ -439,17 +448,18 @@ private Q_SLOTS:
         QVERIFY(!second->Popup());
         QVERIFY(first->Popup()->isHidden());
 
-        // Any window with the caption and the type's ordinal as tag, shown or hidden, blocks as well.
+        // Any window with the caption and the type's ordinal as tag, shown or hidden, blocks as well: 0 for
+        // htOptions.
         QWidget foreign;
         foreign.setWindowTitle(QStringLiteral("Relay Connector"));
-        talvo::setWindowTag(&foreign, htOptions);
+        talvo::setTag(&foreign, 0);
         relay->MouseEnter(false);
         QVERIFY(relay->Lit());
         QVERIFY(!relay->Popup());
         // A tag of another type does not.
         settings->MouseEnter(false);
         QVERIFY(settings->Popup());
-        QCOMPARE(talvo::windowTag(settings->Popup()), int(htSettings));
+        QCOMPARE(talvo::tag(settings->Popup()), 1);
     }
 
     void clickPinsAndLeaveKeepsIt()
@@ -627,13 +637,7 @@ private Q_SLOTS:
             // The check mark the user saw beside a hidden popup before pinning showed it again.
             entry->setChecked(true);
         }
-        int closed = 0;
-        const TNotifyEvent handler = popup->OnClose;
-        popup->OnClose = [&](QObject *sender) {
-            QCOMPARE(sender, popup);
-            ++closed;
-            handler(sender);
-        };
+        const QSignalSpy closed(popup, &TPopupForm::closed);
 
         if (path == QLatin1String("done")) {
             popup->DoneButton()->click();
@@ -652,7 +656,7 @@ private Q_SLOTS:
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(popup->StatusMemo()->viewport(), &leave);
         }
-        QCOMPARE(closed, 1);
+        QCOMPARE(closed.size(), 1);
         QVERIFY(popup->isHidden());
         QVERIFY(!entry->isChecked());
         QVERIFY(!h->Lit());
@@ -749,7 +753,7 @@ private Q_SLOTS:
         QVERIFY(popup->windowFlags().testFlag(Qt::Tool));
         QVERIFY(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(popup->windowTitle(), QStringLiteral("TTL/LVTTL Configuration"));
-        QCOMPARE(talvo::windowTag(popup), int(htSettings));
+        QCOMPARE(talvo::tag(popup), int(htSettings));
         QCOMPARE(popup->parent(), h);
 
         // Outer width 194 once the frame is known; the panel keeps its size at the left.
@@ -848,12 +852,12 @@ private Q_SLOTS:
 
     void popupPlace_data()
     {
-        QTest::addColumn<talvo::PopupPlacement>("placement");
+        QTest::addColumn<SetupCtrls::PopupPlacement>("placement");
         QTest::addColumn<QPoint>("expected");
         // The page's board image (600 x 503, designed at 142, 66) and its panels; a 194 x 230 popup on a
         // 1280 x 1024 screen.
         const auto onImage = [](QPoint imagePos, QPoint origin, std::optional<QPoint> panel) {
-            talvo::PopupPlacement placement;
+            SetupCtrls::PopupPlacement placement;
             placement.parentPos = imagePos;
             placement.parentHeight = 503;
             placement.origin = origin;
@@ -874,7 +878,7 @@ private Q_SLOTS:
             << onImage({142, 66}, {1000, 900}, QPoint(312, 80)) << QPoint(1280 - 194, 1024 - 230);
         QTest::newRow("no panel: 38 below the image, in line with it")
             << onImage({142, 66}, {400, 100}, std::nullopt) << QPoint(542, 100 + 66 + 503 + 38);
-        talvo::PopupPlacement plain;
+        SetupCtrls::PopupPlacement plain;
         plain.parentPos = QPoint(10, 20);
         plain.parentHeight = 50;
         plain.origin = QPoint(100, 100);
@@ -886,9 +890,11 @@ private Q_SLOTS:
 
     void popupPlace()
     {
-        QFETCH(talvo::PopupPlacement, placement);
+        QFETCH(SetupCtrls::PopupPlacement, placement);
         QFETCH(QPoint, expected);
-        QCOMPARE(talvo::popupPlace(placement, QSize(194, 230), QSize(1280, 1024)), expected);
+        // The rules the popup is built with, at a client size that gives the outer size with no frame.
+        const talvo::OuterRules rules = SetupCtrls::popupRules(placement, QSize(194, 230), QSize(1280, 1024));
+        QCOMPARE(talvo::outerRect(rules, QMargins()).topLeft(), expected);
     }
 
     void popupKeptOnScreen()
@@ -1132,7 +1138,7 @@ private Q_SLOTS:
                                      QStringLiteral("&TTL/LVTTL Configuration"));
         page.image->setFirst(first);
         QVERIFY(page.show());
-        StartGuideEvent message;
+        SetupCtrls::StartGuideEvent message;
         QCoreApplication::sendEvent(page.image, &message);
         QVERIFY(first->Popup()->isVisible());
         QVERIFY(first->Pinned());

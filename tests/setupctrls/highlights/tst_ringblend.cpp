@@ -81,14 +81,14 @@ private Q_SLOTS:
         const QColor yellow(255, 255, 0);
 
         QImage fast = greyRow(width);
-        talvo::BlendRing(fast, yellow, weight, bright);
+        SetupCtrls::BlendRing(fast, yellow, weight, bright);
         QCOMPARE(QString::number(pixel(fast, x, 1), 16), QString::number(expected, 16));
         // The mirror column on the right gives the same value.
         QCOMPARE(pixel(fast, width - 1 - x, 1), expected);
 
         QImage reference = greyRow(width);
-        talvo::BlendRingReference(reinterpret_cast<std::uint32_t *>(reference.bits()), width, 3,
-                                  reference.bytesPerLine() / 4, yellow, weight, bright);
+        SetupCtrls::BlendRingReference(reinterpret_cast<std::uint32_t *>(reference.bits()), width, 3,
+                                       reference.bytesPerLine() / 4, yellow, weight, bright);
         QCOMPARE(pixel(reference, x, 1), expected);
     }
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         // The top and bottom rows lie at dy = -1 and 1: nothing there is inside the ellipse.
         QImage image = greyRow(17);
-        talvo::BlendRing(image, QColor(0, 0, 255), 1.0f, true);
+        SetupCtrls::BlendRing(image, QColor(0, 0, 255), 1.0f, true);
         for (int x = 0; x < 17; ++x) {
             QCOMPARE(pixel(image, x, 0), grey100);
             QCOMPARE(pixel(image, x, 2), grey100);
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QImage image(size, QImage::Format_RGB32);
         image.fill(QColor(100, 100, 100));
         const QImage before = image;
-        talvo::BlendRing(image, QColor(255, 0, 0), 1.0f, true);
+        SetupCtrls::BlendRing(image, QColor(255, 0, 0), 1.0f, true);
         QCOMPARE(image, before);
     }
 
@@ -131,13 +131,14 @@ private Q_SLOTS:
                 for (int x = 0; x < size.width(); ++x)
                     beneath.setPixel(x, y, 0xFF000000u | random.generate());
             const QColor yellow(255, 255, 0);
-            const talvo::RingImages images = talvo::buildRingImages(beneath, yellow, 0.5f, 0.75f, 1.0f);
+            const SetupCtrls::RingImages images =
+                SetupCtrls::buildRingImages(beneath, yellow, 0.5f, 0.75f, 1.0f);
             QImage rest = beneath;
             QImage lit = beneath;
             QImage bright = beneath;
-            talvo::BlendRing(rest, yellow, 0.5f, false);
-            talvo::BlendRing(lit, yellow, 0.75f, false);
-            talvo::BlendRing(bright, yellow, 1.0f, true);
+            SetupCtrls::BlendRing(rest, yellow, 0.5f, false);
+            SetupCtrls::BlendRing(lit, yellow, 0.75f, false);
+            SetupCtrls::BlendRing(bright, yellow, 1.0f, true);
             QCOMPARE(images.rest, rest);
             QCOMPARE(images.lit, lit);
             for (int y = 0; y < size.height(); ++y)
@@ -166,10 +167,10 @@ private Q_SLOTS:
                     for (bool bright : {false, true}) {
                         QImage fast = source;
                         QImage reference = source;
-                        talvo::BlendRing(fast, colour, weight, bright);
-                        talvo::BlendRingReference(reinterpret_cast<std::uint32_t *>(reference.bits()),
-                                                  size.width(), size.height(), reference.bytesPerLine() / 4,
-                                                  colour, weight, bright);
+                        SetupCtrls::BlendRing(fast, colour, weight, bright);
+                        SetupCtrls::BlendRingReference(reinterpret_cast<std::uint32_t *>(reference.bits()),
+                                                       size.width(), size.height(),
+                                                       reference.bytesPerLine() / 4, colour, weight, bright);
                         for (int y = 0; y < size.height(); ++y) {
                             if (std::memcmp(fast.constScanLine(y), reference.constScanLine(y),
                                             size_t(size.width()) * 4) != 0)

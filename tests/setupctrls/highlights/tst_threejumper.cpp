@@ -26,7 +26,7 @@ class TestThreeJumper : public QObject {
 private Q_SLOTS:
     void defaultGeometry()
     {
-        const JumperGeometry g = jumperGeometry(43, 18);
+        const SetupCtrls::JumperGeometry g = SetupCtrls::jumperGeometry(43, 18);
         QCOMPARE(g.k, 9);
         QCOMPARE(g.p, 10);
         QCOMPARE(g.r, 3);
@@ -63,7 +63,7 @@ private Q_SLOTS:
         QFETCH(int, fh);
         QFETCH(int, k);
         QFETCH(int, r);
-        const JumperGeometry g = jumperGeometry(fw, fh);
+        const SetupCtrls::JumperGeometry g = SetupCtrls::jumperGeometry(fw, fh);
         QCOMPARE(g.k, k);
         QCOMPARE(g.r, r);
         QCOMPARE(g.p, k + 1);
@@ -96,7 +96,7 @@ private Q_SLOTS:
         frame.fill(Qt::black);
         for (int i = 0; i < 4; ++i)
             frame.setPixel(from[i], marks[i]);
-        const QImage view = turnJumperImage(frame, TOrientationType(orientation));
+        const QImage view = SetupCtrls::turnJumperImage(frame, TOrientationType(orientation));
         QCOMPARE(view.size(), size);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(view.pixel(corners[i]), marks[i]);
@@ -111,7 +111,7 @@ private Q_SLOTS:
             for (int x = 0; x < frame.width(); ++x)
                 frame.setPixel(x, y, qRgb(40 * x, 60 * y, 7));
         const auto turn = [](const QImage &image, TOrientationType o) {
-            return turnJumperImage(image, o);
+            return SetupCtrls::turnJumperImage(image, o);
         };
         QCOMPARE(turn(frame, otUp), frame);
         QCOMPARE(turn(turn(frame, otDown), otDown), frame);
@@ -186,8 +186,8 @@ private Q_SLOTS:
         QFETCH(int, border);
         QFETCH(QRect, area);
         QFETCH(QColor, color);
-        const QImage frame = drawJumperFrame(43, 18, TJumperState(state), background, gray, yellow, maroon,
-                                             TBorderStyle(border));
+        const QImage frame = SetupCtrls::drawJumperFrame(43, 18, TJumperState(state), background, gray,
+                                                         yellow, maroon, TBorderStyle(border));
         QCOMPARE(frame.size(), QSize(43, 18));
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x)
@@ -211,8 +211,8 @@ private Q_SLOTS:
         QFETCH(int, state);
         QFETCH(int, border);
         const auto draw = [&](qreal ratio) {
-            return drawJumperFrame(43, 18, TJumperState(state), background, gray, yellow, maroon,
-                                   TBorderStyle(border), ratio);
+            return SetupCtrls::drawJumperFrame(43, 18, TJumperState(state), background, gray, yellow, maroon,
+                                               TBorderStyle(border), ratio);
         };
         const QImage single = draw(1.0);
         const QImage dense = draw(2.0);
@@ -225,7 +225,7 @@ private Q_SLOTS:
             QCOMPARE(dense.pixelColor(42, 3), black);
             QCOMPARE(dense.pixelColor(42, 4), gray);
         }
-        const QImage turned = turnJumperImage(dense, otLeft);
+        const QImage turned = SetupCtrls::turnJumperImage(dense, otLeft);
         QCOMPARE(turned.size(), QSize(36, 86));
         QCOMPARE(turned.devicePixelRatio(), 2.0);
     }
@@ -294,7 +294,7 @@ private Q_SLOTS:
         // Within the horizontal pair the size stays; jsLeft now shows its block on the right.
         jumper->setOrientation(otDown);
         QVERIFY(!jumper->SwapPending());
-        QTRY_COMPARE(jumper->ViewBuffer(), turnJumperImage(jumper->DrawBuffer(), otDown));
+        QTRY_COMPARE(jumper->ViewBuffer(), SetupCtrls::turnJumperImage(jumper->DrawBuffer(), otDown));
         QCOMPARE(jumper->size(), QSize(43, 18));
         QCOMPARE(jumper->ViewBuffer().pixelColor(42, 9), black);
         QCOMPARE(jumper->ViewBuffer().pixelColor(30, 3), maroon);
