@@ -39,8 +39,8 @@ mkdir -p "$lint"
 # - the headers: an include folder in the build tree (uic's headers) or outside the source tree is a system
 #   folder to them, so that they report on our own headers only and .clang-tidy names no folder;
 # - a mapping for include-what-you-use from each header that a library reaches through a facade (Qt's
-#   <QEvent> is one line, #include "qcoreevent.h") to the facade, so that an include of <QEvent> counts as
-#   the include of what it declares. It is made from the headers installed: a fixed list, such as the Qt 5
+#   <QEvent> is one line, #include "qcoreevent.h") to the facade, and from the class a facade is named for to
+#   the facade, so that an include of <QEvent> counts as the include of what it declares. It is made from the headers installed: a fixed list, such as the Qt 5
 #   one that comes with include-what-you-use, made every file take thirty seconds longer.
 python3 - "$PWD" "$build" "$lint" <<'EOF'
 import json, os, re, shlex, sys
@@ -91,6 +91,9 @@ for folder in dict.fromkeys(system):
             header, module = match[1], os.path.basename(folder)
             for private in (f"<{header}>", f"<{module}/{header}>", f'\\"{header}\\"'):
                 mappings.append(f'  {{ include: ["{private}", "private", "<{name}>", "public"] }}')
+            # The facade's name is the class it is for: <QStringList> counts although the header names
+            # the class only, which a forward declaration elsewhere would do.
+            mappings.append(f'  {{ symbol: ["{name}", "private", "<{name}>", "public"] }}')
 with open(os.path.join(lint, "facades.imp"), "w") as f:
     f.write("[\n" + ",\n".join(mappings) + "\n]\n")
 EOF
