@@ -53,3 +53,10 @@ function(talvo_add_part target)
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC talvo_common)
 endfunction()
+
+# Warnings as errors, for CI (.ci/run turns it on): a warning there fails the build instead of scrolling by.
+# Off by default, so that a newer compiler's new warning never stops someone building the release.
+option(TALVO_WERROR "Treat compiler warnings as errors" OFF)
+if(TALVO_WERROR)
+    target_compile_options(talvo_common INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
+endif()

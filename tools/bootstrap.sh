@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (Debian 12, as root), then configures and builds each preset named
 # as an argument ("default" when none is) into its folder. Used by the two commands of the README and by CI.
+# Arguments -DVAR=VALUE are cache settings for every preset's configure (CI's -DTALVO_WERROR=ON).
 #
 # It prints one line per phase: apt's and the build's own output (thousands of lines on a fresh machine, and
 # cmake's notes on optional parts it does without, which read like errors) go to build/setup.log, whose path and
@@ -9,7 +10,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-presets=("$@")
+presets=()
+settings=()
+for arg in "$@"; do
+    case $arg in
+    -D*) settings+=("$arg") ;;
+    *) presets+=("$arg") ;;
+    esac
+done
 [ ${#presets[@]} -gt 0 ] || presets=(default)
 
 packages=(
@@ -18,7 +26,7 @@ packages=(
     qt6-tools-dev libqt6opengl6-dev designer-qt6
     xvfb openbox xdotool x11-utils wmctrl imagemagick
     fonts-wine fonts-dejavu-core
-    clang-tidy iwyu
+    clang-format clang-tidy iwyu
     libxcb1-dev librsvg2-bin
     dpkg-dev file lintian desktop-file-utils appstream
     weston xwayland qt6-wayland
@@ -111,7 +119,7 @@ fi
 
 for preset in "${presets[@]}"; do
     echo "Configuring the build (cmake --preset $preset)"
-    cmake --preset "$preset" >>"$log" 2>&1 </dev/null || failed "Configuring"
+    cmake --preset "$preset" "${settings[@]}" >>"$log" 2>&1 </dev/null || failed "Configuring"
     # Make's lines start with the whole build's percentage, "[ 42%] Building CXX object ...".
     cmake --build --preset "$preset" -j "$(nproc)" 2>&1 </dev/null | tee -a "$log" |
         sed -un "s/^\[ *\([0-9][0-9]*\)%\].*/Building (cmake --build --preset $preset)\t\1/p" |

@@ -6,6 +6,7 @@
 # is not 0 when any test still fails. The package test (label package) runs, alone, with the unit tests.
 #   --sanitize   the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (preset asan, in
 #                build-asan/); any sanitizer finding fails the test it occurs in
+#   -DVAR=VALUE  a cache setting for the builds' configure (CI's -DTALVO_WERROR=ON)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,19 @@ unit_exclude=e2e
 e2e_exclude='^$'
 # The sanitized build is made beside the default one, which is always made, as the plain run makes it.
 presets=(default)
-if [ "${1:-}" = "--sanitize" ]; then
+settings=()
+sanitize=0
+for arg in "$@"; do
+    case $arg in
+    --sanitize) sanitize=1 ;;
+    -D*) settings+=("$arg") ;;
+    *)
+        echo "usage: tools/run-tests.sh [--sanitize] [-DVAR=VALUE...]" >&2
+        exit 2
+        ;;
+    esac
+done
+if [ "$sanitize" = 1 ]; then
     preset=asan
     build=build-asan
     # Tests labelled unsanitized make no sense against a sanitized build: the package test (a sanitized build
@@ -24,7 +37,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     e2e_exclude=unsanitized
     presets+=(asan)
 fi
-bash tools/bootstrap.sh "${presets[@]}" || exit 1
+bash tools/bootstrap.sh "${presets[@]}" "${settings[@]}" || exit 1
 
 status=0
 ctest --preset "$preset" -j "$(nproc)" -LE "$unit_exclude" || status=1

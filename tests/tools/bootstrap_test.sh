@@ -74,11 +74,11 @@ grep -q "^Installing needs root" <<<"$err" || fail "does not say that installing
 grep -qx "apt-get update && apt-get install -y --no-install-recommends cmake g++ make .* python3-pyatspi" \
     <<<"$err" || fail "no command that installs the missing packages: $err"
 
-run installed 1 0 default asan
+run installed 1 0 default asan -DTALVO_WERROR=ON
 [ "$status" -eq 0 ] || fail "exit status $status: $err"
 grep -q "apt-get" <<<"$calls" && fail "apt was called with nothing missing: $calls"
 for preset in default asan; do
-    grep -qx "cmake --preset $preset" <<<"$calls" || fail "$preset not configured: $calls"
+    grep -qx "cmake --preset $preset -DTALVO_WERROR=ON" <<<"$calls" || fail "$preset not configured: $calls"
     grep -qx "cmake --build --preset $preset -j [0-9]*" <<<"$calls" || fail "$preset not built: $calls"
     grep -qx "Configuring the build (cmake --preset $preset)" <<<"$out" || fail "no configure line: $out"
     grep -qx "Building (cmake --build --preset $preset): 40% 100%" <<<"$out" || fail "no build line: $out"

@@ -11,8 +11,8 @@
 #include <QCursor>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
