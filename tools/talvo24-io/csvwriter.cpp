@@ -1,0 +1,30 @@
+#include "csvwriter.h"
+
+#include "lines.h"
+
+#include <cstdio>
+
+namespace tools {
+
+std::string csvHeader()
+{
+    std::string text = "time";
+    for (int line = 0; line < kLineCount; ++line)
+        text += ',' + lineName(line);
+    return text + '\n';
+}
+
+std::string csvRow(std::int64_t at, std::uint32_t levels)
+{
+    char time[32];
+    std::snprintf(time, sizeof time, "%lld.%06lld", static_cast<long long>(at / 1000000),
+                  static_cast<long long>(at % 1000000));
+    std::string text = time;
+    for (int line = 0; line < kLineCount; ++line) {
+        text += ',';
+        text += ((levels >> line) & 1u) ? '1' : '0';
+    }
+    return text + '\n';
+}
+
+} // namespace tools
