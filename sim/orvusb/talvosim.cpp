@@ -239,8 +239,11 @@ int play(StateFile &state, std::uint32_t index, int argc, char **argv)
         while (!g_stop && ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
         if (g_stop) {
-            std::fprintf(stderr, "talvo-sim: play stopped %.3f s into the recording\n",
-                         static_cast<double>(step.at) / 1e6);
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const double into = static_cast<double>(now.tv_sec - start.tv_sec) +
+                                static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
+            std::fprintf(stderr, "talvo-sim: play stopped %.3f s into the recording\n", into);
             return 128 + g_stopSignal;
         }
         state.change(index, [&](BoardSlot &board) { setOutside(board, step.mask, step.levels); });

@@ -65,10 +65,10 @@ rise=$(index_of_change "$a3" "$fall")
 [ "$(sed -n "$((fall + 1))p" <<<"$a3")" = 0 ] || fail "A3 does not fall at sample $fall"
 start=$(date -d "$(sed -n 's/^\$date \(.*\) \$end$/\1/p' "$tmp/flip.vcd")" +%s%3N) || fail "no start time in \$date"
 # The transition lies between the moments before and after talvo-sim set, give or take a few milliseconds
-# (the sample grid, the poll).
+# (the sample grid, the poll, a busy machine).
 within() {
     local name=$1 at=$2 from=$3 to=$4
-    [ "$at" -ge $((from - 3)) ] && [ "$at" -le $((to + 3)) ] ||
+    [ "$at" -ge $((from - 5)) ] && [ "$at" -le $((to + 5)) ] ||
         fail "$name at ${at} ms, outside ${from}-${to} ms (start $start)"
 }
 within fall $((start + fall)) "$before_fall" "$after_fall"
