@@ -1,10 +1,8 @@
 #include "commands.h"
 
-#include "csvwriter.h"
 #include "pollloop.h"
-#include "recordfile.h"
+#include "recorder.h"
 #include "stopsignals.h"
-#include "vcdwriter.h"
 
 #include <bit>
 #include <cerrno>
@@ -26,14 +24,6 @@ int libraryFailed(const CommandContext &context, const char *operation, std::uin
     say(context,
         std::string(operation) + " failed on " + context.device + " (error " + std::to_string(result) + ")");
     return kExitFailure;
-}
-
-std::string seconds(std::int64_t micro)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(micro / 1000000),
-                  static_cast<long long>(micro % 1000000));
-    return text;
 }
 
 std::string portLetter(int port)
@@ -196,7 +186,7 @@ public:
     }
     bool change(std::int64_t at, std::uint32_t levels, std::uint32_t changed) override
     {
-        const std::string time = seconds(at);
+        const std::string time = secondsText(at);
         for (int line = 0; line < kLineCount; ++line) {
             if ((changed >> line) & 1u)
                 std::fprintf(m_out, "%s %s=%u\n", time.c_str(), lineName(line).c_str(),
@@ -246,88 +236,6 @@ int watch(const Invocation &invocation, const CommandContext &context)
     return kExitSuccess;
 }
 
-std::string utcNow()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm utc{};
-    ::gmtime_r(&now.tv_sec, &utc);
-    char text[64];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
-    std::snprintf(text + length, sizeof text - length, ".%06ld UTC", now.tv_nsec / 1000);
-    return text;
-}
-
-// record: the changes into the VCD and/or CSV file, written at most every 100 ms.
-class Recorder final : public ChangeSink {
-public:
-    Recorder(std::unique_ptr<RecordFile> vcd, std::unique_ptr<RecordFile> csv, std::string comment,
-             std::string version)
-        : m_vcd(std::move(vcd)), m_csv(std::move(csv)), m_comment(std::move(comment)),
-          m_version(std::move(version))
-    {}
-
-    bool start(std::uint32_t levels) override
-    {
-        if (m_vcd)
-            m_vcd->append(vcdStart({utcNow(), m_version, m_comment}, levels));
-        if (m_csv)
-            m_csv->append(csvHeader() + csvRow(0, levels));
-        return flush(0);
-    }
-    bool change(std::int64_t at, std::uint32_t levels, std::uint32_t changed) override
-    {
-        if (m_vcd)
-            m_vcd->append(vcdChange(at, levels, changed));
-        if (m_csv)
-            m_csv->append(csvRow(at, levels));
-        return at - m_flushed < 100000 || flush(at);
-    }
-    bool idle(std::int64_t at) override { return flush(at); }
-
-    // Ends both files: the VCD with its end time and the measured poll rate. Returns the first error.
-    std::string finish(const PollStats &stats)
-    {
-        if (m_vcd) {
-            char comment[160];
-            std::snprintf(comment, sizeof comment, "polled %llu times in %s s: %.1f per second, %llu missed",
-                          static_cast<unsigned long long>(stats.polls), seconds(stats.elapsed).c_str(),
-                          stats.rate(), static_cast<unsigned long long>(stats.missed));
-            m_vcd->append(vcdEnd(stats.elapsed, comment));
-        }
-        std::string error;
-        for (RecordFile *file : {m_vcd.get(), m_csv.get()}) {
-            if (file && !file->close() && error.empty())
-                error = file->error();
-        }
-        return error;
-    }
-    std::string error() const
-    {
-        for (const RecordFile *file : {m_vcd.get(), m_csv.get()}) {
-            if (file && !file->error().empty())
-                return file->error();
-        }
-        return {};
-    }
-
-private:
-    bool flush(std::int64_t at)
-    {
-        m_flushed = at;
-        bool ok = true;
-        for (RecordFile *file : {m_vcd.get(), m_csv.get()}) {
-            if (file && file->hasPending())
-                ok = file->flush() && ok;
-        }
-        return ok;
-    }
-
-    std::unique_ptr<RecordFile> m_vcd, m_csv;
-    std::string m_comment, m_version;
-    std::int64_t m_flushed = 0;
-};
-
 int record(const Invocation &invocation, const CommandContext &context)
 {
     // A file size limit then fails the write (EFBIG) instead of killing the program.
@@ -357,7 +265,7 @@ int record(const Invocation &invocation, const CommandContext &context)
         libraryFailed(context, "DIO_ReadAll", readResult);
     if (!writeError.empty() || !closeError.empty()) {
         say(context, (writeError.empty() ? closeError : writeError) + "; the recording up to " +
-                         seconds(stats.elapsed) + " s is kept");
+                         secondsText(stats.elapsed) + " s is kept");
         return kExitFailure;
     }
     if (const char *failure = pollFailure(end)) {
@@ -368,8 +276,8 @@ int record(const Invocation &invocation, const CommandContext &context)
         return kExitFailure;
     std::fprintf(context.err,
                  "talvo24-io: recorded %llu changes in %s s (%.1f polls per second, %llu missed)\n",
-                 static_cast<unsigned long long>(stats.changes), seconds(stats.elapsed).c_str(), stats.rate(),
-                 static_cast<unsigned long long>(stats.missed));
+                 static_cast<unsigned long long>(stats.changes), secondsText(stats.elapsed).c_str(),
+                 stats.rate(), static_cast<unsigned long long>(stats.missed));
     return kExitSuccess;
 }
 

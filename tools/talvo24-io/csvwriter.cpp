@@ -1,8 +1,7 @@
 #include "csvwriter.h"
 
 #include "lines.h"
-
-#include <cstdio>
+#include "pollloop.h"
 
 namespace tools {
 
@@ -16,10 +15,7 @@ std::string csvHeader()
 
 std::string csvRow(std::int64_t at, std::uint32_t levels)
 {
-    char time[32];
-    std::snprintf(time, sizeof time, "%lld.%06lld", static_cast<long long>(at / 1000000),
-                  static_cast<long long>(at % 1000000));
-    std::string text = time;
+    std::string text = secondsText(at);
     for (int line = 0; line < kLineCount; ++line) {
         text += ',';
         text += ((levels >> line) & 1u) ? '1' : '0';

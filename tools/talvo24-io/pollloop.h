@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 // The watch loop of `watch` and `record`: one DIO_ReadAll every millisecond on a timerfd, as the sample
 // program polls, and nothing else per tick unless a watched line changed.
@@ -50,5 +51,7 @@ PollEnd pollLines(BoardIo &board, const PollLimits &limits, ChangeSink &sink, co
 
 // Microseconds of the monotonic clock.
 std::int64_t monotonicMicroseconds();
+// Microseconds as seconds with six decimals, "1.532341", as watch prints and the recordings hold them.
+std::string secondsText(std::int64_t micro);
 
 } // namespace tools
