@@ -1,28 +1,8 @@
 #!/usr/bin/env bash
 # talvo-sim play against the simulated board, watched by talvo24-io: a recording's transitions reach the
-# board in order, and the play takes the recording's time; a truncated or malformed recording is refused with one line naming
-# where, before anything is played; Ctrl+C stops the play.
-set -u
-io=$TALVO_BIN/talvo24-io
-sim=$TALVO_BIN/talvo-sim
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-unset ORVUSB_SIM_DEVICES
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-until_true() {
-    local seconds=$1
-    shift
-    for _ in $(seq $((seconds * 20))); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
+# board in order, and the play takes the recording's time; a truncated or malformed recording is refused
+# with one line naming where, before anything is played; Ctrl+C stops the play.
+source "$(dirname "$0")/../tools/simboard_lib.sh"
 
 # A VCD in nanoseconds as another tool writes it: A3 falls at 200 ms and rises at 500 ms, B0 is undriven
 # (z: high) then low at 350 ms; a relay and a vector of another name are in it too.

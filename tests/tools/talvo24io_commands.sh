@@ -2,28 +2,7 @@
 # talvo24-io's commands against the simulated board, which talvo-sim watches and drives through the state
 # file in a runtime folder of this test's own: what each prints and its exit status, what it does to the
 # board, and its one-line messages for bad input, absent devices and ports that do not drive.
-set -u
-io=$TALVO_BIN/talvo24-io
-sim=$TALVO_BIN/talvo-sim
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-unset ORVUSB_SIM_DEVICES
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# until SECONDS COMMAND...: polls a condition every 0.05 s.
-until_true() {
-    local seconds=$1
-    shift
-    for _ in $(seq $((seconds * 20))); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
+source "$(dirname "$0")/simboard_lib.sh"
 # run ARGS...: talvo24-io's standard output, standard error and exit status in $out, $err, $status.
 run() {
     out=$("$io" "$@" 2>"$tmp/err")

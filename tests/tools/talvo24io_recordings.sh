@@ -4,29 +4,9 @@
 # recorded beside it has the same times; a recording without changes stays small however long it runs;
 # one stopped by a full disk (here a file size limit) ends with what it had recorded, which sigrok-cli and
 # talvo-sim still read.
-set -u
-io=$TALVO_BIN/talvo24-io
-sim=$TALVO_BIN/talvo-sim
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-unset ORVUSB_SIM_DEVICES
+source "$(dirname "$0")/simboard_lib.sh"
 artifacts=${TALVO_ARTIFACTS:-/tmp}/talvo24io_recordings
 mkdir -p "$artifacts"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-until_true() {
-    local seconds=$1
-    shift
-    for _ in $(seq $((seconds * 20))); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
 now_ms() { date +%s%3N; }
 # samples FILE COLUMN: the levels of one channel, a sample per millisecond from the recording's start, as
 # sigrok-cli reads the VCD.
