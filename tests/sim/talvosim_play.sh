@@ -97,7 +97,8 @@ printf 'time,A5\n0.0,0\n30.0,1\n' >"$tmp/long.csv"
 "$sim" play "$tmp/long.csv" 2>"$tmp/err" &
 play=$!
 pids+=("$play")
-until_true 10 test "$("$io" get A5)" = 0 || fail "play did not start"
+a5_low() { [ "$("$io" get A5)" = 0 ]; }
+until_true 10 a5_low || fail "play did not start"
 kill -INT "$play"
 wait "$play"
 status=$?

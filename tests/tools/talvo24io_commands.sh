@@ -102,18 +102,19 @@ run --help
 # back all the same and says so.
 # (Read with talvo24-io itself: talvo-sim's snapshot takes a quarter of a second.)
 relays() { "$io" get C; }
+relays_are() { [ "$(relays)" = "$1" ]; }
 fresh
 "$io" set C=0x10
-"$io" pulse C2=1 C4=0 1s &
+"$io" pulse C2=1 C4=0 2s &
 pulse=$!
-until_true 10 test "$(relays)" = 0x04 || fail "pulse: the relays are $(relays) during the pulse"
+until_true 10 relays_are 0x04 || fail "pulse: the relays are $(relays) during the pulse"
 wait "$pulse" || fail "pulse ended with $?"
 [ "$(relays)" = 0x10 ] || fail "pulse: the relays are $(relays) afterwards, not 0x10"
 for signal in INT:130 TERM:143; do
     "$io" pulse C3=1 60s 2>"$tmp/pulse.err" &
     pulse=$!
     pids+=("$pulse")
-    until_true 10 test "$(relays)" = 0x18 || fail "pulse: C3 not switched on"
+    until_true 10 relays_are 0x18 || fail "pulse: C3 not switched on"
     kill -"${signal%:*}" "$pulse"
     wait "$pulse"
     status=$?

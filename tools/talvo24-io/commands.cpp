@@ -265,7 +265,7 @@ int record(const Invocation &invocation, const CommandContext &context)
         libraryFailed(context, "DIO_ReadAll", readResult);
     if (!writeError.empty() || !closeError.empty()) {
         say(context, (writeError.empty() ? closeError : writeError) + "; the recording up to " +
-                         secondsText(stats.elapsed) + " s is kept");
+                         secondsText(recorder.keptUntil()) + " s is kept");
         return kExitFailure;
     }
     if (const char *failure = pollFailure(end)) {

@@ -82,6 +82,8 @@ bool Recorder::flush(std::int64_t at)
         if (file && file->hasPending())
             ok = file->flush() && ok;
     }
+    if (ok)
+        m_kept = at;
     return ok;
 }
 

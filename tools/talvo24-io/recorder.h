@@ -25,6 +25,8 @@ public:
     std::string finish(const PollStats &stats);
     // The first write error so far, or nothing.
     std::string error() const;
+    // The time up to which every change reached the files (after an error: what the files keep).
+    std::int64_t keptUntil() const { return m_kept; }
 
 private:
     bool flush(std::int64_t at);
@@ -32,6 +34,7 @@ private:
     std::unique_ptr<RecordFile> m_vcd, m_csv;
     std::string m_comment, m_version;
     std::int64_t m_flushed = 0;
+    std::int64_t m_kept = 0;
 };
 
 } // namespace tools
