@@ -1,9 +1,10 @@
 // The poll loop of `watch` and `record` beside the bare loop it must keep up with: a 1 ms timerfd that calls
-// DIO_ReadAll through the simulated ORVUSB once a tick and nothing else. Each loop runs on a thread of its
-// own against a board in a private runtime folder; after half a second of start-up, the reads the board
-// counts and the thread's processor time are taken over three seconds. Counters: reads per second, CPU
-// percent of one core, and polls the loop missed (its timer expired more than once between two reads) over
-// the whole run.
+// DIO_ReadAll through the simulated ORVUSB once a tick and nothing else. The two take turns, a round each
+// of 0.3 s start-up and 1.5 s measured, eight rounds, so that whatever else the machine runs meanwhile
+// weighs on both alike. Each loop runs on a thread of its own against a board in a private runtime folder;
+// the reads the board counts and the thread's processor time are summed over the measured stretches.
+// Counters: reads per second and CPU percent of one core of each, their ratios (the loop's over the bare
+// loop's), and the polls each missed (its timer expired more than once between two reads).
 #include "board.h"
 #include "orvusb.h"
 #include "pollloop.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -27,68 +29,63 @@ namespace {
 
 std::string g_runtime; // the private runtime folder, made once in main()
 
-struct Measured {
-    double readsPerSecond = 0;
-    double cpuPercent = 0;
+struct Totals {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    std::uint64_t reads = 0;
+    std::uint64_t missed = 0;
+    double readsPerSecond() const { return static_cast<double>(reads) / seconds; }
+    double cpuPercent() const { return 100.0 * cpuSeconds / seconds; }
 };
 
-double threadCpuSeconds(clockid_t clock)
+double cpuSecondsOf(clockid_t clock)
 {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Runs `loop(stop)` on a thread and measures it after start-up.
-template <typename Loop> Measured measure(Loop loop)
+// A loop runs until `stop` and adds the polls it missed to `missed`.
+using Loop = std::function<void(const std::atomic<bool> &stop, std::uint64_t &missed)>;
+
+// One round: the loop on a thread, measured after start-up.
+void measureRound(const Loop &loop, orvusbsim::StateFile &file, Totals &totals)
 {
     using Clock = std::chrono::steady_clock;
     std::atomic<bool> stop{false};
-    std::thread thread([&] { loop(stop); });
+    std::uint64_t missed = 0;
+    std::thread thread([&] { loop(stop, missed); });
     clockid_t clock{};
     pthread_getcpuclockid(thread.native_handle(), &clock);
-    const auto file =
-        orvusbsim::StateFile::open(g_runtime + "/talvo24-orvusb-sim.state", orvusbsim::reportToStderr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::uint64_t reads0 = orvusbsim::snapshot(file->board(0)).reads;
-    const double cpu0 = threadCpuSeconds(clock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::uint64_t reads0 = orvusbsim::snapshot(file.board(0)).reads;
+    const double cpu0 = cpuSecondsOf(clock);
     const Clock::time_point t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const std::uint64_t reads1 = orvusbsim::snapshot(file->board(0)).reads;
-    const double cpu1 = threadCpuSeconds(clock);
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::uint64_t reads1 = orvusbsim::snapshot(file.board(0)).reads;
+    const double cpu1 = cpuSecondsOf(clock);
+    totals.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     stop = true;
     thread.join();
-    return {static_cast<double>(reads1 - reads0) / seconds, 100.0 * (cpu1 - cpu0) / seconds};
-}
-
-void report(benchmark::State &state, const Measured &measured, std::uint64_t missed)
-{
-    state.counters["reads_per_s"] = measured.readsPerSecond;
-    state.counters["cpu_percent"] = measured.cpuPercent;
-    state.counters["missed"] = static_cast<double>(missed);
+    totals.cpuSeconds += cpu1 - cpu0;
+    totals.reads += reads1 - reads0;
+    totals.missed += missed;
 }
 
 // The bare loop: a 1 ms timerfd, one DIO_ReadAll a tick.
-void BM_BareLoop(benchmark::State &state)
+void bareLoop(const std::atomic<bool> &stop, std::uint64_t &missed)
 {
-    for (auto _ : state) {
-        std::uint64_t missed = 0;
-        const Measured measured = measure([&](const std::atomic<bool> &stop) {
-            const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-            const itimerspec period{{0, 1000000}, {0, 1000000}};
-            timerfd_settime(timer, 0, &period, nullptr);
-            std::uint32_t levels = 0;
-            while (!stop.load(std::memory_order_relaxed)) {
-                std::uint64_t ticks = 0;
-                if (read(timer, &ticks, sizeof ticks) == sizeof ticks)
-                    missed += ticks - 1;
-                DIO_ReadAll(0, &levels);
-            }
-            close(timer);
-        });
-        report(state, measured, missed);
+    const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    const itimerspec period{{0, 1000000}, {0, 1000000}};
+    timerfd_settime(timer, 0, &period, nullptr);
+    std::uint32_t levels = 0;
+    while (!stop.load(std::memory_order_relaxed)) {
+        std::uint64_t ticks = 0;
+        if (read(timer, &ticks, sizeof ticks) == sizeof ticks)
+            missed += ticks - 1;
+        DIO_ReadAll(0, &levels);
     }
+    close(timer);
 }
 
 // A board whose line 0 flips at every read, as if it changed on every poll: the read still goes through
@@ -118,46 +115,63 @@ public:
     bool change(std::int64_t, std::uint32_t, std::uint32_t) override { return true; }
 };
 
-// The loop of watch and record: range(0) 0 watches with nothing changing; 1 records VCD and CSV with
-// nothing changing; 2 records them with a change on every poll.
-void BM_WatchRecordLoop(benchmark::State &state)
+// The loop of watch and record: mode 0 watches with nothing changing; 1 records VCD and CSV with nothing
+// changing; 2 records them with a change on every poll.
+void watchRecordLoop(int mode, const std::atomic<bool> &stop, std::uint64_t &missed)
+{
+    tools::OrvusbBoard quiet(0);
+    FlippingBoard flipping;
+    tools::BoardIo &board = mode == 2 ? static_cast<tools::BoardIo &>(flipping) : quiet;
+    tools::PollStats stats;
+    std::uint32_t result = 0;
+    if (mode == 0) {
+        NoSink sink;
+        tools::pollLines(board, {}, sink, stop, stats, result);
+    } else {
+        std::string error;
+        tools::Recorder recorder(tools::RecordFile::create(g_runtime + "/bench.vcd", &error),
+                                 tools::RecordFile::create(g_runtime + "/bench.csv", &error), "benchmark",
+                                 "bench");
+        tools::pollLines(board, {}, recorder, stop, stats, result);
+        recorder.finish(stats);
+    }
+    missed += stats.missed;
+}
+
+void BM_AgainstBareLoop(benchmark::State &state)
 {
     const int mode = static_cast<int>(state.range(0));
+    const auto file =
+        orvusbsim::StateFile::open(g_runtime + "/talvo24-orvusb-sim.state", orvusbsim::reportToStderr);
     for (auto _ : state) {
-        tools::PollStats stats;
-        const Measured measured = measure([&](const std::atomic<bool> &stop) {
-            tools::OrvusbBoard quiet(0);
-            FlippingBoard flipping;
-            tools::BoardIo &board = mode == 2 ? static_cast<tools::BoardIo &>(flipping) : quiet;
-            std::uint32_t result = 0;
-            if (mode == 0) {
-                NoSink sink;
-                tools::pollLines(board, {}, sink, stop, stats, result);
-                return;
-            }
-            std::string error;
-            tools::Recorder recorder(tools::RecordFile::create(g_runtime + "/bench.vcd", &error),
-                                     tools::RecordFile::create(g_runtime + "/bench.csv", &error), "benchmark",
-                                     "bench");
-            tools::pollLines(board, {}, recorder, stop, stats, result);
-            recorder.finish(stats);
-        });
-        report(state, measured, stats.missed);
+        Totals bare, loop;
+        for (int i = 0; i < 8; ++i) {
+            measureRound(bareLoop, *file, bare);
+            measureRound([mode](const std::atomic<bool> &stop,
+                                std::uint64_t &missed) { watchRecordLoop(mode, stop, missed); },
+                         *file, loop);
+        }
+        state.counters["bare_reads_per_s"] = bare.readsPerSecond();
+        state.counters["bare_cpu_percent"] = bare.cpuPercent();
+        state.counters["bare_missed"] = static_cast<double>(bare.missed);
+        state.counters["reads_per_s"] = loop.readsPerSecond();
+        state.counters["cpu_percent"] = loop.cpuPercent();
+        state.counters["missed"] = static_cast<double>(loop.missed);
+        state.counters["rate_ratio"] = loop.readsPerSecond() / bare.readsPerSecond();
+        state.counters["cpu_ratio"] = loop.cpuPercent() / bare.cpuPercent();
         if (mode > 0)
             state.counters["vcd_bytes"] =
                 static_cast<double>(std::filesystem::file_size(g_runtime + "/bench.vcd"));
     }
 }
 
-BENCHMARK(BM_BareLoop)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_WatchRecordLoop)
+BENCHMARK(BM_AgainstBareLoop)
     ->ArgName("mode")
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK(BM_BareLoop)->Name("BM_BareLoop/again")->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
