@@ -165,6 +165,37 @@ void BM_AgainstBareLoop(benchmark::State &state)
     }
 }
 
+// What a poll costs on its own, without the timer: one DIO_ReadAll of the simulated board, and what record
+// adds per poll when a line changed at every poll (the VCD and CSV records, and their writes every 100
+// polls). Unlike the rounds above, these timings hardly depend on what else the machine runs.
+void BM_ReadAll(benchmark::State &state)
+{
+    std::uint32_t levels = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DIO_ReadAll(0, &levels));
+}
+
+void BM_RecordChange(benchmark::State &state)
+{
+    std::string error;
+    tools::Recorder recorder(tools::RecordFile::create(g_runtime + "/change.vcd", &error),
+                             tools::RecordFile::create(g_runtime + "/change.csv", &error), "benchmark",
+                             "bench");
+    recorder.start(0);
+    std::int64_t at = 0;
+    std::uint32_t levels = 0;
+    for (auto _ : state) {
+        at += 1000;
+        levels ^= 1u;
+        benchmark::DoNotOptimize(recorder.change(at, levels, 1u));
+    }
+    tools::PollStats stats;
+    stats.elapsed = at;
+    recorder.finish(stats);
+}
+
+BENCHMARK(BM_ReadAll);
+BENCHMARK(BM_RecordChange);
 BENCHMARK(BM_AgainstBareLoop)
     ->ArgName("mode")
     ->Arg(0)
