@@ -1,7 +1,7 @@
 # What `cmake --install` puts into the prefix, in components that become the Debian packages of
 # cmake/Packaging.cmake:
-#   talvo24           the two programs, the shared platform and controls libraries, desktop entries,
-#                     icons, AppStream metainfo, manual pages
+#   talvo24           the two programs and talvo24-io, the shared platform and controls libraries, desktop
+#                     entries, icons, AppStream metainfo, manual pages, talvo24-io's bash completion
 #   talvo24-simboard  our substitutes for the maker's libORVUSB.so and libORVWDM.so, and talvo-sim
 #   talvo24-designer  the Qt Designer plugin (its install rule is in designer/)
 # Our libraries live in a private folder (TALVO_PRIVATE_LIBDIR) that the programs find through their
@@ -118,6 +118,10 @@ talvo_install_desktop_program(Settings org.talvo24.Settings settings)
 talvo_install_desktop_program(IoDemo org.talvo24.IoDemo iodemo)
 talvo_install_manual(talvo24-settings talvo24)
 talvo_install_manual(talvo24-iodemo talvo24)
+talvo_install_program(talvo24-io talvo24-io talvo24)
+talvo_install_manual(talvo24-io talvo24)
+install(FILES ${talvoPackaging}/completion/talvo24-io DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    COMPONENT talvo24)
 talvo_install_package_docs(talvo24)
 
 install(TARGETS talvo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT talvo24-simboard)

@@ -61,7 +61,8 @@ talvo_deb_component(talvo24
     "The setup guide (talvo24-settings) shows the TALVO-24 board on a photograph
 with rings over its jumpers, connectors and parts, each explained in a small
 window, some with live controls. The sample program (talvo24-iodemo) shows the
-board's 16 digital lines and 8 relays live and switches them.
+board's 16 digital lines and 8 relays live and switches them. The command
+talvo24-io drives, reads, watches and records them from a shell.
 .
 The board's own libraries come from the board maker's package, or from
 talvo24-simboard, a simulated board for trying the programs without one."

@@ -2,17 +2,20 @@
 // lines, through the state file the simulated ORVUSB library shares with it.
 #include "devicelist.h"
 #include "report.h"
+#include "recording.h"
 #include "simboard.h"
 #include "statefile.h"
 #include "strictnumber.h"
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +28,7 @@ const char *const kUsage =
     "Usage: talvo-sim [--device N] show [--once]\n"
     "       talvo-sim [--device N] set TARGET VALUE [TARGET VALUE ...]\n"
     "       talvo-sim [--device N] reset\n"
+    "       talvo-sim [--device N] play FILE\n"
     "       talvo-sim check\n"
     "\n"
     "Watches the simulated TALVO-24 board and drives its inputs.\n"
@@ -37,6 +41,8 @@ const char *const kUsage =
     "                or a line, A0 to A7 or B0 to B7, with a VALUE of 0 or 1:\n"
     "                  talvo-sim set A3 0      talvo-sim set B 0x5a\n"
     "  reset         puts the board back to its power-on state (inputs high, relays open)\n"
+    "  play FILE     drives the digital lines from a recording (VCD or CSV, as talvo24-io\n"
+    "                records them) at its own timing; the relays in it are left out (Ctrl+C ends)\n"
     "  check         says whether ORVUSB_SIM_DEVICES is well formed and which devices it gives;\n"
     "                exits with 1 when it is malformed\n"
     "  --device N    the device index (0-31); default: the lowest index present\n"
@@ -46,6 +52,7 @@ const char *const kUsage =
     "(unset: one TALVO-24 at index 0). The state lives in $XDG_RUNTIME_DIR/talvo24-orvusb-sim.state.\n";
 
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_stopSignal{0};
 
 int usageError(const std::string &message)
 {
@@ -209,6 +216,44 @@ int set(StateFile &state, std::uint32_t index, int argc, char **argv)
     return 0;
 }
 
+// Drives the outside world's levels from a recording, each step at its time after the start.
+int play(StateFile &state, std::uint32_t index, int argc, char **argv)
+{
+    if (argc != 1)
+        return usageError("play takes one recording (a VCD or CSV file)");
+    const talvosim::Recording recording = talvosim::readRecording(argv[0]);
+    if (!recording.error.empty()) {
+        std::fprintf(stderr, "talvo-sim: %s: %s\n", argv[0], recording.error.c_str());
+        return 1;
+    }
+    // nanosleep is never restarted after a handler: a signal ends the wait at once.
+    const auto onSignal = [](int signal) {
+        g_stopSignal = signal;
+        g_stop = true;
+    };
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (const talvosim::RecordedStep &step : recording.steps) {
+        const std::int64_t due = start.tv_nsec + step.at * 1000;
+        const timespec until{static_cast<time_t>(start.tv_sec + due / 1000000000),
+                             static_cast<long>(due % 1000000000)};
+        while (!g_stop && ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+        if (g_stop) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const double into = static_cast<double>(now.tv_sec - start.tv_sec) +
+                                static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
+            std::fprintf(stderr, "talvo-sim: play stopped %.3f s into the recording\n", into);
+            return 128 + g_stopSignal;
+        }
+        state.change(index, [&](BoardSlot &board) { setOutside(board, step.mask, step.levels); });
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -263,6 +308,8 @@ int main(int argc, char **argv)
     }
     if (command == "set")
         return set(*state, index, argc - arg, argv + arg);
+    if (command == "play")
+        return play(*state, index, argc - arg, argv + arg);
     if (command == "reset") {
         if (arg != argc)
             return usageError("reset takes no arguments");

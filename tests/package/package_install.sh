@@ -40,12 +40,13 @@ grep -qE "(^|, )talvo24 \(= $(field "$main" Version)\)" <<<"$(field "$designer" 
 # Which package holds what: our programs and controls in talvo24, the board's libraries in the simulator's.
 private=usr/$TALVO_ARCH_LIBDIR/talvo24
 holds() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./||' | grep -qx "$2"; }
-for f in usr/bin/talvo24-settings usr/bin/talvo24-iodemo "$private/libsetupctrls.so" "$private/libtalvoplatform.so" \
+for f in usr/bin/talvo24-settings usr/bin/talvo24-iodemo usr/bin/talvo24-io "$private/libsetupctrls.so" "$private/libtalvoplatform.so" \
     usr/share/applications/org.talvo24.Settings.desktop usr/share/applications/org.talvo24.IoDemo.desktop \
     usr/share/metainfo/org.talvo24.Settings.metainfo.xml usr/share/metainfo/org.talvo24.IoDemo.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/org.talvo24.Settings.svg \
     usr/share/icons/hicolor/48x48/apps/org.talvo24.IoDemo.png \
     usr/share/man/man1/talvo24-settings.1.gz usr/share/man/man1/talvo24-iodemo.1.gz \
+    usr/share/man/man1/talvo24-io.1.gz usr/share/bash-completion/completions/talvo24-io \
     usr/share/doc/talvo24/copyright usr/share/doc/talvo24/changelog.Debian.gz; do
     holds "$main" "$f" || e2e_fail "talvo24 lacks $f"
 done
@@ -93,8 +94,9 @@ for package in "$main" "$sim" "$designer" "${debug[@]}"; do
     (cd "$root" && md5sum --quiet -c "$control/md5sums") || e2e_fail "$(basename "$package"): md5sums differ"
 done
 # The debug symbols lie where gdb looks for them: under the build ID of the stripped program or library.
-for binary in usr/bin/talvo24-settings usr/bin/talvo24-iodemo usr/bin/talvo-sim "$private/libsetupctrls.so" \
-    "$private/libtalvoplatform.so" "$private/libORVUSB.so" "$private/libORVWDM.so" "$plugin"; do
+for binary in usr/bin/talvo24-settings usr/bin/talvo24-iodemo usr/bin/talvo24-io usr/bin/talvo-sim \
+    "$private/libsetupctrls.so" "$private/libtalvoplatform.so" "$private/libORVUSB.so" "$private/libORVWDM.so" \
+    "$plugin"; do
     id=$(readelf -n "$root/$binary" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
     symbols=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
     [ -n "$id" ] && file -b "$symbols" | grep -q 'with debug_info' || e2e_fail "no debug symbols for $binary"
@@ -108,11 +110,27 @@ for library in libsetupctrls.so libtalvoplatform.so; do
 done
 
 # The programs find our libraries through their own run path, and through nothing else.
-for program in talvo24-settings talvo24-iodemo; do
+for program in talvo24-settings talvo24-iodemo talvo24-io; do
     runpath=$(readelf -d "$root/usr/bin/$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
     [ "$runpath" = "\$ORIGIN/../$TALVO_ARCH_LIBDIR/talvo24" ] || e2e_fail "$program has the run path '$runpath'"
     file -b "$root/usr/bin/$program" | grep -q ', stripped' || e2e_fail "$program is not stripped"
 done
+
+# The manual pages render without a warning.
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || e2e_fail "$(basename "$page"): $warnings"
+done
+# talvo24-io runs from the root, on the root's board library, and its completion completes line names.
+ORVUSB_SIM_DEVICES= XDG_RUNTIME_DIR=$work "$root/usr/bin/talvo24-io" list | grep -qx '0  -       absent' ||
+    e2e_fail "talvo24-io list from the root: $("$root/usr/bin/talvo24-io" list 2>&1)"
+(
+    source "$root/usr/share/bash-completion/completions/talvo24-io"
+    COMP_WORDS=(talvo24-io get A)
+    COMP_CWORD=2
+    _talvo24_io
+    [ "${COMPREPLY[*]}" = "A A0 A1 A2 A3 A4 A5 A6 A7" ]
+) || e2e_fail "the installed completion does not complete line names"
 
 desktop-file-validate "$root"/usr/share/applications/*.desktop || e2e_fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E_ARTIFACTS/appstream.log" 2>&1 ||

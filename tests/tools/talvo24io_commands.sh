@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# talvo24-io's commands against the simulated board, which talvo-sim watches and drives through the state
+# file in a runtime folder of this test's own: what each prints and its exit status, what it does to the
+# board, and its one-line messages for bad input, absent devices and ports that do not drive.
+source "$(dirname "$0")/simboard_lib.sh"
+# run ARGS...: talvo24-io's standard output, standard error and exit status in $out, $err, $status.
+run() {
+    out=$("$io" "$@" 2>"$tmp/err")
+    status=$?
+    err=$(cat "$tmp/err")
+}
+# expect STATUS STDOUT STDERR-PART ARGS...: one call and all it should give. An empty STDERR-PART means
+# nothing on standard error; any message is a single line.
+expect() {
+    local want_status=$1 want_out=$2 want_err=$3
+    shift 3
+    run "$@"
+    [ "$status" = "$want_status" ] || fail "talvo24-io $*: status $status, not $want_status ($err)"
+    [ "$out" = "$want_out" ] || fail "talvo24-io $*: printed '$out', not '$want_out'"
+    if [ -z "$want_err" ]; then
+        [ -z "$err" ] || fail "talvo24-io $*: said '$err'"
+    else
+        grep -qF -- "$want_err" <<<"$err" || fail "talvo24-io $*: said '$err', not '$want_err'"
+        [ "$(wc -l <<<"$err")" = 1 ] || fail "talvo24-io $*: more than one line: $err"
+    fi
+}
+board() { "$sim" show --once | awk -v what="$1" '$1 == what'; }
+relays() { board Relays | awk '{print $NF}'; }
+# The board at power-on: inputs high, relays open, nothing driving.
+fresh() { "$sim" reset || fail "talvo-sim reset"; "$io" config --in A,B || fail "config --in A,B"; }
+
+# Reading.
+fresh
+expect 0 $'A=0xff\nB=0xff\nC=0x00' "" get
+expect 0 1 "" get A3
+expect 0 0xff "" get B
+expect 0 $'C5=0\nA=0xff' "" get c5 A
+"$sim" set A3 0 B 0x5a
+expect 0 $'A=0xf7\nB=0x5a\nC=0x00' "" get
+
+# Writing: relays switch; a digital line of an input port does not drive, which is said and fails; once the
+# port is an output it drives.
+fresh
+expect 0 "" "" set C2=1 C=0x81 C7=0 C0=1
+expect 0 0x01 "" get C
+[ "$(relays)" = 0x01 ] || fail "talvo-sim sees relays $(relays), not 0x01"
+expect 1 "" "A3 reads 1 after writing 0: port A is an input or its lines float; talvo24-io config --out A makes it an output" set A3=0
+expect 1 "" "B0 reads 1 after writing 0 (and 3 more lines of port B)" set B=0xf0 C1=1
+expect 0 0x03 "" get C
+expect 0 "" "" config --out A
+expect 0 "" "" set A3=0 A=0x0f A1=0
+expect 0 0x0d "" get A
+
+# config keeps what the lines read: a port made an output drives the level it read as an input, the relays
+# stay as they were, and the tristate state floats the outputs until it is turned off again.
+fresh
+"$sim" set B 0x5a
+"$io" set C=0x24
+expect 0 "" "" config --out B
+"$sim" set B 0x00
+expect 0 0x5a "" get B
+expect 0 0x24 "" get C
+expect 0 "" "" config --out B --tristate on
+expect 0 0x00 "" get B
+expect 1 "" "B1 reads 0 after writing 1" set B1=1
+expect 0 "" "" config --out A,B --tristate off
+expect 0 $'A=0xff\nB=0x00\nC=0x24' "" get
+board "Port" | grep -q 'Port B   output' || fail "port B is not an output: $(board Port)"
+
+# Devices: listed 0 to 7; by default the reserved index or the first TALVO-24; by index only a TALVO-24
+# present there.
+expect 0 $'0  0x8032  TALVO-24  TALVO-24\n1  -       absent\n2  -       absent\n3  -       absent\n4  -       absent\n5  -       absent\n6  -       absent\n7  -       absent' "" list
+export ORVUSB_SIM_DEVICES='0:0x8033:OTHER BOARD;2:0x8032:TALVO-24;9:0x8032:TALVO-24'
+run list
+grep -qx '0  0x8033  other     OTHER BOARD' <<<"$out" || fail "list: $out"
+grep -qx '2  0x8032  TALVO-24  TALVO-24' <<<"$out" || fail "list: $out"
+[ "$(wc -l <<<"$out")" = 8 ] || fail "list shows other than devices 0 to 7: $out"
+"$sim" --device 2 reset
+expect 0 "" "" set C0=1
+[ "$("$sim" --device 2 show --once | awk '$1 == "Relays" {print $NF}')" = 0x01 ] || fail "the default is not device 2"
+expect 0 0x01 "" --device 2 get C
+expect 0 0x00 "" --device 9 get C
+expect 1 "" "device 0 is \"OTHER BOARD\" (product 0x8033), not a TALVO-24" --device 0 get
+expect 1 "" "no device at index 5 (talvo24-io list shows the devices present)" --device 5 set C0=1
+export ORVUSB_SIM_DEVICES=''
+expect 1 "" "no TALVO-24 found" get
+unset ORVUSB_SIM_DEVICES
+
+# Usage errors: status 2 and one line, before any device is looked for.
+export ORVUSB_SIM_DEVICES=''
+expect 2 "" "unknown line or port \"A8\"" get A8
+expect 2 "" "line A3 takes 0 or 1, not \"2\"" set A3=2
+expect 2 "" "\"200\" is not a duration" pulse C2=1 200
+expect 2 "" "unknown command" frobnicate
+unset ORVUSB_SIM_DEVICES
+run --version
+[ "$status" = 0 ] && grep -qE '^talvo24-io [0-9]' <<<"$out" || fail "--version: $out"
+run --help
+[ "$status" = 0 ] && grep -q 'pulse TARGET=VALUE' <<<"$out" || fail "--help: $out"
+
+# pulse: on for its time, then the previous value back; cut short by SIGINT or SIGTERM, it puts the value
+# back all the same and says so.
+# (Read with talvo24-io itself: talvo-sim's snapshot takes a quarter of a second.)
+relays() { "$io" get C; }
+relays_are() { [ "$(relays)" = "$1" ]; }
+fresh
+"$io" set C=0x10
+"$io" pulse C2=1 C4=0 2s &
+pulse=$!
+until_true 10 relays_are 0x04 || fail "pulse: the relays are $(relays) during the pulse"
+wait "$pulse" || fail "pulse ended with $?"
+[ "$(relays)" = 0x10 ] || fail "pulse: the relays are $(relays) afterwards, not 0x10"
+for signal in INT:130 TERM:143; do
+    "$io" pulse C3=1 60s 2>"$tmp/pulse.err" &
+    pulse=$!
+    pids+=("$pulse")
+    until_true 10 relays_are 0x18 || fail "pulse: C3 not switched on"
+    kill -"${signal%:*}" "$pulse"
+    wait "$pulse"
+    status=$?
+    [ "$status" = "${signal#*:}" ] || fail "pulse after SIG${signal%:*}: status $status"
+    [ "$(relays)" = 0x10 ] || fail "pulse after SIG${signal%:*}: relays $(relays), C3 not put back"
+    grep -qx 'talvo24-io: interrupted; put back C3=0' "$tmp/pulse.err" || fail "pulse: $(cat "$tmp/pulse.err")"
+done
+
+# watch: the levels first, then one line per change with its time, until the count is reached; until the
+# duration is over; until Ctrl+C.
+fresh
+"$io" watch A3 B --count 3 >"$tmp/watch" 2>&1 &
+watch=$!
+pids+=("$watch")
+until_true 10 test -s "$tmp/watch" || fail "watch printed nothing"
+"$sim" set A3 0
+until_true 10 grep -q 'A3=0' "$tmp/watch" || fail "watch did not see A3 fall"
+"$sim" set B7 0 A0 0
+until_true 10 grep -q 'B7=0' "$tmp/watch" || fail "watch did not see B7 fall"
+"$sim" set A3 1
+wait "$watch" || fail "watch ended with $?"
+awk '{print $2}' "$tmp/watch" | paste -sd' ' | grep -qx 'A3=1 B=0xff A3=0 B7=0 A3=1' ||
+    fail "watch printed: $(cat "$tmp/watch")"
+awk 'NR <= 2 && $1 != "0.000000" { exit 1 } NR > 1 && $1 + 0 < last { exit 1 } { last = $1 + 0 }' "$tmp/watch" ||
+    fail "watch's times do not start at 0 and rise: $(cat "$tmp/watch")"
+expect 0 $'0.000000 C=0x00' "" watch C --duration 200ms
+"$io" watch >"$tmp/watch" &
+watch=$!
+until_true 10 test -s "$tmp/watch" || fail "watch printed nothing"
+kill -INT "$watch"
+wait "$watch" || fail "watch ended by Ctrl+C with $?"
+
+echo PASS

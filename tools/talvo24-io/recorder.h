@@ -1,0 +1,40 @@
+#pragma once
+
+#include "pollloop.h"
+#include "recordfile.h"
+
+#include <memory>
+#include <string>
+
+// What `record` does with the changes the watch loop sees: the VCD and/or CSV file, written whole records
+// at a time at most every 100 ms (and after 100 ms without a change), ended with the time recorded and the
+// measured poll rate.
+namespace tools {
+
+class Recorder final : public ChangeSink {
+public:
+    // `comment` says what is recorded, `version` which program records it.
+    Recorder(std::unique_ptr<RecordFile> vcd, std::unique_ptr<RecordFile> csv, std::string comment,
+             std::string version);
+
+    bool start(std::uint32_t levels) override;
+    bool change(std::int64_t at, std::uint32_t levels, std::uint32_t changed) override;
+    bool idle(std::int64_t at) override { return flush(at); }
+
+    // Ends both files: the VCD with its end time and the measured poll rate. Returns the first error.
+    std::string finish(const PollStats &stats);
+    // The first write error so far, or nothing.
+    std::string error() const;
+    // The time up to which every change reached the files (after an error: what the files keep).
+    std::int64_t keptUntil() const { return m_kept; }
+
+private:
+    bool flush(std::int64_t at);
+
+    std::unique_ptr<RecordFile> m_vcd, m_csv;
+    std::string m_comment, m_version;
+    std::int64_t m_flushed = 0;
+    std::int64_t m_kept = 0;
+};
+
+} // namespace tools

@@ -1,0 +1,72 @@
+#include "recordfile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tools {
+
+std::unique_ptr<RecordFile> RecordFile::create(const std::string &path, std::string *error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    return std::unique_ptr<RecordFile>(new RecordFile(fd, path, regular));
+}
+
+RecordFile::~RecordFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool RecordFile::flush()
+{
+    if (m_fd < 0 || !m_error.empty())
+        return false;
+    std::size_t done = 0;
+    while (done < m_pending.size()) {
+        const ssize_t wrote = ::write(m_fd, m_pending.data() + done, m_pending.size() - done);
+        if (wrote > 0) {
+            done += static_cast<std::size_t>(wrote);
+            continue;
+        }
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        m_error = m_path + ": " + std::strerror(wrote < 0 ? errno : ENOSPC);
+        // Part of the records may have reached the file: cut it back to what was whole before.
+        if (m_regular && m_written == 0) {
+            ::unlink(m_path.c_str());
+        } else if (m_regular && ::ftruncate(m_fd, static_cast<off_t>(m_written)) != 0) {
+            m_error += std::string("; cutting it back failed: ") + std::strerror(errno);
+        }
+        m_pending.clear();
+        return false;
+    }
+    m_written += m_pending.size();
+    m_pending.clear();
+    return true;
+}
+
+bool RecordFile::close()
+{
+    const bool flushed = flush();
+    if (m_fd < 0)
+        return false;
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0 && m_error.empty()) {
+        m_error = m_path + ": " + std::strerror(errno);
+        return false;
+    }
+    return flushed;
+}
+
+} // namespace tools
