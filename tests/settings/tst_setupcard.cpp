@@ -7,7 +7,6 @@
 #include "boardimage.h"
 #include "densephotograph.h"
 #include "page.h"
-#include "picture.h"
 #include "radiopanel.h"
 #include "setupcard.h"
 #include "template.h"

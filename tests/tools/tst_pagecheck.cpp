@@ -1,7 +1,6 @@
 // The page checker on the real page and on copies of it broken in one place each: every fault gives exactly
 // one line, "FILE:LINE: component: what is wrong", at the line of the broken element.
 
-#include "formreader.h"
 #include "pagecheck.h"
 
 #include <QFile>
