@@ -123,6 +123,8 @@ talvo_install_manual(talvo24-io talvo24)
 install(FILES ${talvoPackaging}/completion/talvo24-io DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
     COMPONENT talvo24)
 talvo_install_package_docs(talvo24)
+# The printable setup card, drawn from the page by the build (settings/CMakeLists.txt).
+install(FILES ${TALVO_SETUP_CARD} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/talvo24 COMPONENT talvo24)
 
 install(TARGETS talvo-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT talvo24-simboard)
 talvo_install_private_library(ORVUSB talvo24-simboard)

@@ -16,13 +16,27 @@ void addDensePhotograph(TBoardImage *image)
     if (!image || qGuiApp->devicePixelRatio() <= 1.0)
         return;
     TPicture *picture = image->Picture();
-    if (!picture->hasGraphic() || picture->stream() != boardPhotograph())
+    if (!picture->highDensityImage().isNull())
         return;
+    const QImage dense = densePhotograph(*picture);
+    if (!dense.isNull())
+        picture->setHighDensityImage(dense);
+}
+
+QImage densePhotograph(const TPicture &picture)
+{
+    if (!picture.highDensityImage().isNull())
+        return picture.highDensityImage();
+    if (!picture.hasGraphic() || picture.stream() != boardPhotograph())
+        return {};
+    TPicture dense;
+    dense.assign(picture);
     try {
-        picture->loadHighDensityJpeg(denseBoardPhotograph());
+        dense.loadHighDensityJpeg(denseBoardPhotograph());
     } catch (const SetupCtrls::JpegError &) {
     } catch (const std::invalid_argument &) {
     }
+    return dense.highDensityImage();
 }
 
 } // namespace settings

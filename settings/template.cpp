@@ -5,6 +5,7 @@
 #include "boardimage.h"
 #include "densephotograph.h"
 #include "mainform.h"
+#include "pagehandlers.h"
 #include "setupsupporter.h"
 #include "threejumper.h"
 #include "ui_template.h"
@@ -22,13 +23,9 @@ namespace {
 using Handler = void (TMainForm::*)();
 
 // The handlers a component of the page can name in its "OnClick" property.
-constexpr std::array<std::pair<const char *, Handler>, 5> handlers{{
-    {"Exit2Click", &TMainForm::Exit2Click},
-    {"Howtousethisprogram1Click", &TMainForm::Howtousethisprogram1Click},
-    {"TechnicalSupport1Click", &TMainForm::TechnicalSupport1Click},
-    {"VJumperClick", &TMainForm::VJumperClick},
-    {"TTLRadioClick", &TMainForm::TTLRadioClick},
-}};
+#define TALVO_PAGE_HANDLER_BINDING(name) std::pair{#name, &TMainForm::name},
+constexpr std::array handlers{TALVO_PAGE_HANDLERS(TALVO_PAGE_HANDLER_BINDING)};
+#undef TALVO_PAGE_HANDLER_BINDING
 
 Handler handlerNamed(const QString &name)
 {

@@ -24,7 +24,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev libgl-dev libjpeg-dev libbenchmark-dev
     qt6-tools-dev libqt6opengl6-dev designer-qt6
-    xvfb openbox xdotool x11-utils wmctrl imagemagick
+    xvfb openbox xdotool x11-utils wmctrl imagemagick poppler-utils
     fonts-wine fonts-dejavu-core
     clang-format clang-tidy iwyu
     libxcb1-dev librsvg2-bin

@@ -47,7 +47,8 @@ for f in usr/bin/talvo24-settings usr/bin/talvo24-iodemo usr/bin/talvo24-io "$pr
     usr/share/icons/hicolor/48x48/apps/org.talvo24.IoDemo.png \
     usr/share/man/man1/talvo24-settings.1.gz usr/share/man/man1/talvo24-iodemo.1.gz \
     usr/share/man/man1/talvo24-io.1.gz usr/share/bash-completion/completions/talvo24-io \
-    usr/share/doc/talvo24/copyright usr/share/doc/talvo24/changelog.Debian.gz; do
+    usr/share/doc/talvo24/copyright usr/share/doc/talvo24/changelog.Debian.gz \
+    usr/share/doc/talvo24/talvo24-setupcard.pdf; do
     holds "$main" "$f" || e2e_fail "talvo24 lacks $f"
 done
 for f in usr/bin/talvo-sim "$private/libORVUSB.so" "$private/libORVWDM.so" usr/share/man/man1/talvo-sim.1.gz \
