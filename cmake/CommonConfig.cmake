@@ -12,6 +12,29 @@ target_compile_options(talvo_common INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -pedantic>
 )
 
+# Production code also keeps to the stricter rules of the model Qt projects: no C-style casts, no polymorphic
+# class without a virtual destructor, no overload hidden by accident, and no QString made silently from an
+# 8-bit string. Tests and benchmarks, marked by talvo_mark_test_code(), keep the set above.
+set(production $<NOT:$<BOOL:$<TARGET_PROPERTY:TALVO_TEST_CODE>>>)
+set(strictWarnings -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual)
+target_compile_options(talvo_common INTERFACE
+    "$<$<AND:${production},$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>>:${strictWarnings}>")
+target_compile_definitions(talvo_common INTERFACE $<${production}:QT_NO_CAST_FROM_ASCII>)
+
+# talvo_mark_test_code(<dir>)
+# Marks every target made in <dir> and below it as test or benchmark code. Called at the end of tests/ and
+# bench/, once their targets exist.
+function(talvo_mark_test_code dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        set_property(TARGET ${target} PROPERTY TALVO_TEST_CODE ON)
+    endforeach()
+    get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        talvo_mark_test_code(${subdirectory})
+    endforeach()
+endfunction()
+
 # Release builds, and so the packages, are hardened as Debian's dpkg-buildflags hardens a package with
 # hardening=+all: checked buffer functions, strong stack protector, format strings checked, read-only
 # relocations bound at start. Position-independent executables are the compiler's default on Debian, as

@@ -6,6 +6,7 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "densephotograph.h"
+#include "highlighttypes.h"
 #include "menuentries.h"
 #include "picture.h"
 #include "radiopanel.h"
@@ -135,7 +136,7 @@ SetupCardContent setupCardContent(QWidget &form)
     const QList<QAction *> topLevel = menuBar ? menuBar->actions() : QList<QAction *>();
     for (const QAction *item : topLevel) {
         const auto type = std::find_if(types.begin(), types.end(), [item](THighlightType t) {
-            return item->menu() && item->text() == highlightCategory(t).caption;
+            return item->menu() && item->text() == SetupCtrls::highlightTypeMeaning(t).category.caption;
         });
         if (type == types.end())
             continue;
@@ -242,8 +243,8 @@ void drawPhotograph(QPainter &painter, const SetupCardContent &content)
         if (pixels.isEmpty())
             continue;
         auto *first = reinterpret_cast<std::uint32_t *>(board.scanLine(pixels.top())) + pixels.left();
-        talvo::BlendRing(first, pixels.width(), pixels.height(), board.bytesPerLine() / 4, ring.tint,
-                         ring.weight, false);
+        SetupCtrls::BlendRing(first, pixels.width(), pixels.height(), board.bytesPerLine() / 4, ring.tint,
+                              ring.weight, false);
     }
     painter.drawImage(place, board);
     painter.setPen(QPen(Qt::black, 0.5));

@@ -67,9 +67,9 @@ QStringList guideTexts(TMainForm &form)
     for (const QAction *item : form.MainMenu1->actions()) {
         if (item == form.File1->menuAction() || item == form.Help1->menuAction())
             continue;
-        texts.append(popupCaptionFor(item->text()));
+        texts.append(SetupCtrls::popupCaptionFor(item->text()));
         for (const QAction *entry : item->menu()->actions()) {
-            texts.append(popupCaptionFor(entry->text()));
+            texts.append(SetupCtrls::popupCaptionFor(entry->text()));
             for (const TBoardHighlight *highlight : form.findChildren<TBoardHighlight *>()) {
                 if (highlight->Title() == entry->text()) {
                     texts.append(highlight->RadioPanel()->Lines());
