@@ -32,7 +32,7 @@ void TBitImage::showLevel(int level, const QImage &picture)
 void TBitImage::click()
 {
     if (OnClick)
-        fireEvent(OnClick, static_cast<QObject *>(this));
+        talvo::fireEvent(OnClick, static_cast<QObject *>(this));
 }
 
 void TBitImage::paintEvent(QPaintEvent *event)

@@ -41,7 +41,7 @@ void TImage::mousePressEvent(QMouseEvent *event)
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_click.release(event, rect()) && OnClick)
-        fireEvent(OnClick, static_cast<QObject *>(this));
+        talvo::fireEvent(OnClick, static_cast<QObject *>(this));
 }
 
 // ---- TImageList ----
@@ -131,5 +131,5 @@ void TTimer::tick()
             return;
     }
     if (m_enabled && OnTimer)
-        fireEvent(OnTimer, static_cast<QObject *>(this));
+        talvo::fireEvent(OnTimer, static_cast<QObject *>(this));
 }

@@ -40,7 +40,7 @@ protected:
 private:
     QImage m_picture;
     int m_assignments = 0;
-    LeftClick m_click;
+    talvo::LeftClick m_click;
 };
 
 // An image list: pictures of one size, kept for copying, never shown itself.

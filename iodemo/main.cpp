@@ -7,14 +7,14 @@
 int main(int argc, char **argv)
 {
     talvo::preferX11();
-    Application application(argc, argv);
+    talvo::Application application(argc, argv);
     // Named here, not after the installed file, so that message boxes keep their title.
-    Application::setApplicationName(QStringLiteral("IoDemo"));
+    talvo::Application::setApplicationName(QStringLiteral("IoDemo"));
     talvo::announceDesktopIdentity(QStringLiteral(TALVO_DESKTOP_ID));
     TMainForm form;
     // A refused device selection ends the program before its window was ever shown.
     if (form.abandoned())
         return 0;
     form.show();
-    return Application::exec();
+    return talvo::Application::exec();
 }

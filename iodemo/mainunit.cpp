@@ -113,9 +113,9 @@ TMainForm::TMainForm() : QWidget(nullptr)
     }
 
     OutButtonA = makeToggleButton(client, "OutButtonA", QStringLiteral("Output"), QRect(8, 96, 193, 25));
-    OutButtonA->setProperty(talvo::tagProperty, 0);
+    talvo::setTag(OutButtonA, 0);
     OutButtonB = makeToggleButton(client, "OutButtonB", QStringLiteral("Output"), QRect(208, 96, 193, 25));
-    OutButtonB->setProperty(talvo::tagProperty, 1);
+    talvo::setTag(OutButtonB, 1);
     OutButtonA->setAccessibleName(QStringLiteral("Port A output"));
     OutButtonB->setAccessibleName(QStringLiteral("Port B output"));
     TristateButton =
@@ -172,7 +172,7 @@ void TMainForm::FormCreate(QObject *)
         if (iodemo::showModal(*dialog) != QDialog::Accepted) {
             dialog.reset();
             m_abandoned = true;
-            if (Application *application = Application::instance())
+            if (talvo::Application *application = talvo::Application::instance())
                 application->terminate();
             else
                 QCoreApplication::exit(0);
@@ -223,7 +223,7 @@ void TMainForm::ReadTimeTimer(QObject *)
 
 void TMainForm::LevelImageClick(QObject *sender)
 {
-    const int line = sender->property(talvo::tagProperty).toInt();
+    const int line = talvo::tag(sender);
     LineData ^= 1u << line;
     DIO_Write1(DeviceIndex, static_cast<std::uint32_t>(line),
                (LineData & (1u << line)) ? ORVUSB_TRUE : ORVUSB_FALSE);
@@ -233,7 +233,7 @@ void TMainForm::LevelImageClick(QObject *sender)
 void TMainForm::OutButtonClick(QObject *sender)
 {
     std::uint8_t mask = directionMask();
-    const int port = sender->property(talvo::tagProperty).toInt();
+    const int port = talvo::tag(sender);
     LineData |= 0xFFu << (8 * port);
     DIO_Configure(DeviceIndex, tristateFlag(), &mask, &LineData);
     RepaintAll = true;

@@ -19,6 +19,8 @@ int &chooseEventDispatcher(int &argc)
 }
 } // namespace
 
+namespace talvo {
+
 Application::Application(int &argc, char **argv) : QApplication(chooseEventDispatcher(argc), argv)
 {
     installFonts();
@@ -111,3 +113,5 @@ void Application::terminate()
     // Queued, so that a request made before the loop runs still ends it when it starts.
     QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
 }
+
+} // namespace talvo

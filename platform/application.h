@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFont>
 
+namespace talvo {
+
 // The application object both programs run on. Besides Qt's event loop it offers the two things the
 // programs expect of their platform:
 //  - an idle slot, called each time the event queue has run empty (a handler may clear the slot from
@@ -46,3 +48,5 @@ private:
     bool m_inIdle = false;
     bool m_terminated = false;
 };
+
+} // namespace talvo

@@ -17,9 +17,13 @@ using TRadioPanelChangeEvent = std::function<void(QObject *sender)>;
 // another idle call without waiting for a message.
 using TIdleEvent = std::function<void(QObject *sender, bool &done)>;
 
+namespace talvo {
+
 // Copies the slot before calling it, so that a handler may clear or replace the very slot it runs from.
 template <typename Fn, typename... Args> auto fireEvent(const Fn &slot, Args &&...args)
 {
     Fn handler = slot;
     return handler(std::forward<Args>(args)...);
 }
+
+} // namespace talvo

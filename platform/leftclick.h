@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QRect>
 
+namespace talvo {
+
 // A click as the controls count it: the left button pressed and released inside the control. A double
 // click counts once: its second press arrives as a double-click event, which the widget's default
 // mouseDoubleClickEvent hands to mousePressEvent, and that press starts no click. A control feeds its
@@ -28,3 +30,5 @@ public:
 private:
     bool m_pressed = false;
 };
+
+} // namespace talvo

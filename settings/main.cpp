@@ -9,11 +9,11 @@
 int main(int argc, char *argv[])
 {
     talvo::preferX11();
-    Application app(argc, argv);
-    Application::setApplicationName(QStringLiteral("Settings"));
+    talvo::Application app(argc, argv);
+    talvo::Application::setApplicationName(QStringLiteral("Settings"));
     talvo::announceDesktopIdentity(QStringLiteral(TALVO_DESKTOP_ID));
 
     const std::unique_ptr<TMainForm> mainForm = settings::createMainForm();
     mainForm->show();
-    return Application::exec();
+    return talvo::Application::exec();
 }

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     // A build needs no display; the card is drawn for paper, not for a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     const std::unique_ptr<TMainForm> form = settings::createMainForm();
     QString error;
     if (!settings::writeSetupCard(*form, QString::fromLocal8Bit(argv[1]), &error)) {

@@ -169,7 +169,7 @@ void TMainForm::FormCreate()
     settings::addDensePhotograph(BoardImage1);
     // The supporter builds its windows the first time the event loop goes idle, once this window exists and
     // is the application's main window.
-    if (Application *app = Application::instance())
+    if (talvo::Application *app = talvo::Application::instance())
         app->OnIdle = [supporter = SetSup](QObject *sender, bool &done) {
             supporter->ApplicationIdle(sender, done);
         };
@@ -224,7 +224,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
     // Closing the main window ends the program, whatever other windows of the guide are still open.
     if (event->isAccepted() && talvo::mainForm() == this) {
-        if (Application *app = Application::instance())
+        if (talvo::Application *app = talvo::Application::instance())
             app->terminate();
     }
 }

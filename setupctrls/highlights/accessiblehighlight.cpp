@@ -28,7 +28,8 @@ HighlightState currentState(TBoardHighlight *highlight)
 
 void installHighlightFactory()
 {
-    QAccessible::installFactory(&talvo::accessibleInterfaceFactory<TBoardHighlight, AccessibleHighlight>);
+    QAccessible::installFactory(
+        &talvo::accessibleInterfaceFactory<TBoardHighlight, SetupCtrls::AccessibleHighlight>);
 }
 
 } // namespace
@@ -67,8 +68,6 @@ void reportHighlightState(TBoardHighlight *highlight)
         talvo::tellAssistiveTechnology(&event);
     }
 }
-
-} // namespace SetupCtrls
 
 AccessibleHighlight::AccessibleHighlight(TBoardHighlight *highlight)
     : QAccessibleWidget(highlight, QAccessible::Button)
@@ -130,3 +129,5 @@ QStringList AccessibleHighlight::keyBindingsForAction(const QString &) const
 {
     return {};
 }
+
+} // namespace SetupCtrls

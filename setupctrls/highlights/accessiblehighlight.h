@@ -4,6 +4,8 @@
 
 class TBoardHighlight;
 
+namespace SetupCtrls {
+
 // What a screen reader sees of a highlight: a button named by its title (without the '&' marks), described
 // by the kind of circle and its popup's text, expanded while the group's popup is open and checked while it
 // is pinned. Its actions do what the mouse does: "press" is a click (the popup opens and stays), "showMenu"
@@ -27,8 +29,6 @@ public:
 private:
     TBoardHighlight *highlight() const;
 };
-
-namespace SetupCtrls {
 
 // The description a highlight gets when none is set: the kind of circle, then its popup's text.
 QString highlightDescription(TBoardHighlight *highlight);

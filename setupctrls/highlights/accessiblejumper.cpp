@@ -14,7 +14,8 @@ constexpr int labelReach = 24;
 
 void installJumperFactory()
 {
-    QAccessible::installFactory(&talvo::accessibleInterfaceFactory<TThreeJumper, AccessibleJumper>);
+    QAccessible::installFactory(
+        &talvo::accessibleInterfaceFactory<TThreeJumper, SetupCtrls::AccessibleJumper>);
 }
 
 } // namespace
@@ -64,8 +65,6 @@ void reportJumperState(TThreeJumper *jumper)
     QAccessibleEvent description(jumper, QAccessible::DescriptionChanged);
     talvo::tellAssistiveTechnology(&description);
 }
-
-} // namespace SetupCtrls
 
 AccessibleJumper::AccessibleJumper(TThreeJumper *jumper) : QAccessibleWidget(jumper, QAccessible::Slider) {}
 
@@ -143,3 +142,5 @@ QVariant AccessibleJumper::minimumStepSize() const
 {
     return 1;
 }
+
+} // namespace SetupCtrls

@@ -4,6 +4,8 @@
 
 class TThreeJumper;
 
+namespace SetupCtrls {
+
 // What a screen reader sees of a jumper drawing: a control whose value is the jumper state's ordinal (0
 // open, 1 left, 2 right: the AT-SPI bridge passes numbers only), with the word for it ("open", "left",
 // "right") as its description and a "press" action that moves the jumper as a click does. Named by the
@@ -30,8 +32,6 @@ public:
 private:
     TThreeJumper *jumper() const;
 };
-
-namespace SetupCtrls {
 
 // "open", "left" or "right".
 QString jumperStateWord(quint8 state);

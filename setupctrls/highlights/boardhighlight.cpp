@@ -358,7 +358,7 @@ void TBoardHighlight::MouseLeave(bool Propagated)
 void TBoardHighlight::Click()
 {
     if (OnClick)
-        fireEvent(OnClick, this);
+        talvo::fireEvent(OnClick, this);
     Pin();
 }
 

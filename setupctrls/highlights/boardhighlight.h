@@ -156,5 +156,5 @@ private:
     QPointer<TRadioPanel> m_radioPanel;
     QString m_pendingRadioPanel;
     bool m_popupActive = false;
-    LeftClick m_click;
+    talvo::LeftClick m_click;
 };

@@ -12,7 +12,7 @@ TMenuEntry::TMenuEntry(const QString &caption, QObject *owner) : QAction(caption
         // Qt has already toggled the mark; the handler decides it, from the state the user clicked on.
         setChecked(!checked);
         if (OnClick)
-            fireEvent(OnClick, this);
+            talvo::fireEvent(OnClick, this);
     });
 }
 
@@ -122,7 +122,7 @@ QAction *neighbourEntry(const QMenuBar *menuBar, const QString &category, const 
 void runMenuEntryClick(QAction *item, QObject *sender)
 {
     if (auto *entry = qobject_cast<TMenuEntry *>(item); entry && entry->OnClick)
-        fireEvent(entry->OnClick, sender);
+        talvo::fireEvent(entry->OnClick, sender);
 }
 
 } // namespace SetupCtrls

@@ -305,7 +305,7 @@ void TPopupForm::changeEvent(QEvent *event)
             Q_EMIT activeChanged(active);
             const TNotifyEvent &handler = active ? OnActivate : OnDeactivate;
             if (handler)
-                fireEvent(handler, this);
+                talvo::fireEvent(handler, this);
         }
     }
     QWidget::changeEvent(event);

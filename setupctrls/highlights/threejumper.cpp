@@ -240,7 +240,7 @@ void TThreeJumper::Click()
         break;
     }
     if (OnClick)
-        fireEvent(OnClick, this);
+        talvo::fireEvent(OnClick, this);
 }
 
 void TThreeJumper::paintEvent(QPaintEvent *)

@@ -109,5 +109,5 @@ private:
     QColor m_pinColor = QColor(255, 255, 0);
     TBorderStyle m_borderStyle = bsSingle;
     bool m_allowOpen = true;
-    LeftClick m_click;
+    talvo::LeftClick m_click;
 };

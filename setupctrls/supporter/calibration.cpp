@@ -21,7 +21,7 @@ public:
         setObjectName(QLatin1String(name));
         connect(button, &QAbstractButton::clicked, this, [this, button] {
             if (handler)
-                fireEvent(handler, static_cast<QObject *>(button));
+                talvo::fireEvent(handler, static_cast<QObject *>(button));
         });
     }
     static ButtonClickSlot *of(const QAbstractButton *button)
@@ -108,7 +108,7 @@ void TSetupSupporter::calibrationTick()
 {
     QObject *const self = this;
     if (m_onBeginCalib)
-        fireEvent(m_onBeginCalib, self);
+        talvo::fireEvent(m_onBeginCalib, self);
 
     if (!OnGetCalibString) {
         SetCalibrating(false);
@@ -133,7 +133,7 @@ void TSetupSupporter::calibrationTick()
         if (!OnGetCalibString)
             break; // a handler unassigned the event during the tick
         const auto number = static_cast<std::uint8_t>(channel);
-        const QString text = fireEvent(OnGetCalibString, self, number, itsAllBad);
+        const QString text = talvo::fireEvent(OnGetCalibString, self, number, itsAllBad);
         SetChannelText(number, text);
     }
 

@@ -110,7 +110,7 @@ QString TSetupSupporter::BoardName() const
 void TSetupSupporter::ApplicationIdle(QObject *, bool &)
 {
     // The application calls a copy of its slot, so clearing it from here is safe.
-    if (Application *app = Application::instance())
+    if (talvo::Application *app = talvo::Application::instance())
         app->OnIdle = nullptr;
     BuildWindows();
 }
@@ -183,7 +183,7 @@ bool TSetupSupporter::buildCardsWindow(QWidget *mainForm, const QString &boardNa
     for (std::int32_t card = 0; card < count; ++card) {
         if (!OnGetCardString)
             break;
-        const QString text = fireEvent(OnGetCardString, static_cast<QObject *>(this), card);
+        const QString text = talvo::fireEvent(OnGetCardString, static_cast<QObject *>(this), card);
         if (!text.isEmpty()) {
             form->PCIMemo->appendPlainText(text);
             found = true;

@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         talvo::setMainForm(nullptr);
         const std::unique_ptr<TMainForm> compiled = settings::createMainForm();
-        Application::instance()->OnIdle = nullptr;
+        talvo::Application::instance()->OnIdle = nullptr;
 
         QUiLoader loader;
         loader.clearPluginPaths();
@@ -143,7 +143,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestTemplateUi test;
     return QTest::qExec(&test, argc, argv);
 }

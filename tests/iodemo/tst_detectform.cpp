@@ -238,7 +238,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestDetectForm test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -521,7 +521,7 @@ private Q_SLOTS:
         QCOMPARE(testsupport::orvusbCalls(), calls);
         QCOMPARE(form.ReadTime->enabled(), polling);
         QCOMPARE(form.abandoned(), !polling);
-        QCOMPARE(Application::instance()->terminated(), !polling);
+        QCOMPARE(talvo::Application::instance()->terminated(), !polling);
         if (dialogRow == -2) {
             QCOMPARE(owner, nullptr);
         } else {
@@ -539,7 +539,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestMainForm test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -36,15 +36,15 @@ class TestApplication : public QObject {
 private Q_SLOTS:
     void init() { m_messages.clear(); }
 
-    void cleanup() { Application::instance()->OnIdle = nullptr; }
+    void cleanup() { talvo::Application::instance()->OnIdle = nullptr; }
 
     void idleRunsOnlyOnceTheQueueIsEmpty()
     {
         Recorder recorder;
         for (int i = 0; i < 50; ++i)
             QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
-        Application::instance()->OnIdle = [&](QObject *sender, bool &) {
-            QCOMPARE(sender, Application::instance());
+        talvo::Application::instance()->OnIdle = [&](QObject *sender, bool &) {
+            QCOMPARE(sender, talvo::Application::instance());
             recorder.log << QStringLiteral("idle");
         };
         QVERIFY(recorder.log.isEmpty());
@@ -56,7 +56,7 @@ private Q_SLOTS:
     void idleRunsAgainWheneverTheLoopGoesIdle()
     {
         int calls = 0;
-        Application::instance()->OnIdle = [&](QObject *, bool &) {
+        talvo::Application::instance()->OnIdle = [&](QObject *, bool &) {
             ++calls;
         };
         QTimer ticker;
@@ -68,23 +68,23 @@ private Q_SLOTS:
     void handlerClearingItselfIsNotCalledAgain()
     {
         int calls = 0;
-        Application::instance()->OnIdle = [&calls](QObject *, bool &) {
+        talvo::Application::instance()->OnIdle = [&calls](QObject *, bool &) {
             ++calls;
             // Destroys the very function object that is running: the application must have copied it.
-            Application::instance()->OnIdle = nullptr;
+            talvo::Application::instance()->OnIdle = nullptr;
             QCOMPARE(calls, 1);
         };
         QTimer ticker;
         ticker.start(5);
         runLoop(80);
         QCOMPARE(calls, 1);
-        QVERIFY(!Application::instance()->OnIdle);
+        QVERIFY(!talvo::Application::instance()->OnIdle);
     }
 
     void doneFalseAsksForAnotherCallWithoutAMessage()
     {
         int calls = 0;
-        Application::instance()->OnIdle = [&calls](QObject *, bool &done) {
+        talvo::Application::instance()->OnIdle = [&calls](QObject *, bool &done) {
             if (++calls < 5)
                 done = false;
         };
@@ -122,8 +122,8 @@ private Q_SLOTS:
             thrower->setParent(&target);
             QCoreApplication::postEvent(thrower, new QEvent(QEvent::User));
         } else {
-            Application::instance()->OnIdle = [](QObject *, bool &) {
-                Application::instance()->OnIdle = nullptr;
+            talvo::Application::instance()->OnIdle = [](QObject *, bool &) {
+                talvo::Application::instance()->OnIdle = nullptr;
                 throw std::runtime_error("Tick failed");
             };
         }
@@ -170,9 +170,9 @@ private Q_SLOTS:
         bool lateTimerRan = false;
         connect(&later, &QTimer::timeout, this, [&] { lateTimerRan = true; });
         later.start(2000);
-        Application::instance()->terminate();
-        QVERIFY(Application::instance()->terminated());
-        QCOMPARE(Application::exec(), 0);
+        talvo::Application::instance()->terminate();
+        QVERIFY(talvo::Application::instance()->terminated());
+        QCOMPARE(talvo::Application::exec(), 0);
         QVERIFY(!lateTimerRan);
     }
 
@@ -187,7 +187,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }

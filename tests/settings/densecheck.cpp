@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     // The page is built off screen, at one pixel per unit, only to read its layout.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_SCALE_FACTOR");
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: talvo_densecheck SCREENSHOT.png\n");
         return 2;

@@ -67,7 +67,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Application::instance()->OnIdle = nullptr;
+        talvo::Application::instance()->OnIdle = nullptr;
         form.reset();
     }
 
@@ -142,7 +142,7 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_SCALE_FACTOR", "2");
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestDensePage test;
     return QTest::qExec(&test, argc, argv);
 }

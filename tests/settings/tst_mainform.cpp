@@ -91,7 +91,7 @@ private Q_SLOTS:
     // "&Exit" closes the main window and ends the program; the help commands do nothing yet.
     void exitEndsTheProgram()
     {
-        auto *app = Application::instance();
+        auto *app = talvo::Application::instance();
         QVERIFY(app);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestMainForm test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -86,7 +86,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Application::instance()->OnIdle = nullptr;
+        talvo::Application::instance()->OnIdle = nullptr;
         form.reset();
     }
 
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(!s->OnBeginCalib() && !s->OnGetCardString && !s->OnGetCalibString && !s->OnStopButtonClick &&
                 !s->OnStartButtonClick);
         // FormCreate handed the supporter's idle handler to the application; nothing is built yet.
-        QVERIFY(Application::instance()->OnIdle);
+        QVERIFY(talvo::Application::instance()->OnIdle);
         QVERIFY(!s->HelpForm() && !s->TechForm() && !s->HeaderLabel());
     }
 
@@ -426,7 +426,7 @@ private Q_SLOTS:
         form->TechnicalSupport1->trigger();
         showAndPaint();
         QVERIFY(runUntil([&] { return form->SetSup->HeaderLabel() != nullptr; }));
-        QVERIFY(!Application::instance()->OnIdle);
+        QVERIFY(!talvo::Application::instance()->OnIdle);
         QCOMPARE(form->SetSup->HeaderLabel()->text(), QStringLiteral("TALVO-24 Settings Program"));
         QVERIFY(runUntil([&] { return form->SetSup->HelpForm()->isVisible(); }));
         QVERIFY(!form->SetSup->TechForm()->isVisible());
@@ -512,7 +512,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestPage test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -242,7 +242,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestSetupCard test;
     return QTest::qExec(&test, argc, argv);
 }

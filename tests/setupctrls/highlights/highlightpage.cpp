@@ -67,8 +67,8 @@ QImage boardPhoto(QSize size)
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    Application::installFonts();
+    talvo::Application app(argc, argv);
+    talvo::Application::installFonts();
 
     QMainWindow window;
     window.setObjectName(QStringLiteral("MainForm"));

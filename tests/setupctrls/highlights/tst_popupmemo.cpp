@@ -68,7 +68,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestPopupMemo test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -46,7 +46,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Supporter demo"));
     talvo::registerMainForm(&window);
@@ -93,5 +93,5 @@ int main(int argc, char **argv)
     window.resize(1000, 700);
     window.move(200, 100);
     window.show();
-    return Application::exec();
+    return talvo::Application::exec();
 }

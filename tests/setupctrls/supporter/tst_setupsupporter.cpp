@@ -80,7 +80,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Application::instance()->OnIdle = nullptr;
+        talvo::Application::instance()->OnIdle = nullptr;
         m_duringMessage = nullptr;
         talvo::setMainForm(nullptr);
     }
@@ -440,13 +440,13 @@ private Q_SLOTS:
         main.window->show();
         TSetupSupporter supporter(main.window.get());
         int builds = 0;
-        Application::instance()->OnIdle = [&](QObject *sender, bool &done) {
+        talvo::Application::instance()->OnIdle = [&](QObject *sender, bool &done) {
             ++builds;
             supporter.ApplicationIdle(sender, done);
         };
         runLoop(300);
         QCOMPARE(builds, 1);
-        QVERIFY(!Application::instance()->OnIdle);
+        QVERIFY(!talvo::Application::instance()->OnIdle);
         QCOMPARE(main.window->findChildren<THelpForm *>().size(), 1);
         QCOMPARE(main.window->findChildren<TTechForm *>().size(), 1);
         QCOMPARE(talvo::clientArea(main.window.get())->findChildren<QLabel *>().size(), 1);
@@ -662,7 +662,7 @@ private Q_SLOTS:
         TSetupSupporter supporter(main.window.get());
         testsupport::SeamOverride refuse(SetupCtrls::TTimerWindow::startSystemTimer,
                                          [](QObject *, int) { return 0; });
-        Application::instance()->OnIdle = [&](QObject *sender, bool &done) {
+        talvo::Application::instance()->OnIdle = [&](QObject *sender, bool &done) {
             supporter.ApplicationIdle(sender, done);
         };
         // The idle slot runs only from a real event loop that goes idle.
@@ -979,7 +979,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
+    talvo::Application app(argc, argv);
     TestSetupSupporter test;
     return QTest::qExec(&test, argc, argv);
 }
