@@ -91,13 +91,7 @@ e2e_wait_exit "$app" || verdicts+=("IoDemo did not end when its window closed: F
 
 # --- Settings ---
 SCREEN_W=1280 SCREEN_H=1024
-e2e_run "$TALVO_BIN/Settings"
-GUIDE_PID=$E2E_LAST_PID
-GUIDE_MAIN=$(e2e_wait_window '^Setup$' 40) || e2e_fail "Settings did not open"
-e2e_until 40 guide_framed "$GUIDE_MAIN" || e2e_fail "the main window was not framed"
-e2e_until 20 sh -c "xprop -id $GUIDE_MAIN _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT" ||
-    e2e_fail "the main window is not maximized"
-guide_locate_image
+guide_open
 # The help window's Start opens the first popup pinned; Done closes it, and the cycles begin from a clear board.
 help=$(e2e_wait_window "$GUIDE_HELP" 40) || e2e_fail "no help window"
 guide_activate "$help"

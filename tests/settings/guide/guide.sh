@@ -22,6 +22,11 @@ guide_start() {
     e2e_start_display "$size"
     SCREEN_W=${size%x*}
     SCREEN_H=${size#*x}
+    guide_open
+}
+
+# guide_open: Settings on the display already started, as guide_start opens it.
+guide_open() {
     e2e_run "$TALVO_BIN/Settings"
     GUIDE_PID=$E2E_LAST_PID
     GUIDE_MAIN=$(e2e_wait_window '^Setup$' 40) || e2e_fail "no main window titled Setup"
