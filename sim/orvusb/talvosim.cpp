@@ -1,8 +1,8 @@
 // talvo-sim: watches the simulated TALVO-24 and drives the levels the outside world puts on its digital
 // lines, through the state file the simulated ORVUSB library shares with it.
 #include "devicelist.h"
-#include "report.h"
 #include "recording.h"
+#include "report.h"
 #include "simboard.h"
 #include "statefile.h"
 #include "strictnumber.h"
