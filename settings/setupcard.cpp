@@ -7,7 +7,6 @@
 #include "boardimage.h"
 #include "densephotograph.h"
 #include "highlighttypes.h"
-#include "menuentries.h"
 #include "picture.h"
 #include "radiopanel.h"
 #include "ringblend.h"

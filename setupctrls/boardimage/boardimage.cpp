@@ -1,6 +1,5 @@
 #include "boardimage.h"
 
-#include "application.h"
 #include "designmode.h"
 #include "jpegdecoder.h"
 #include "mainform.h"
@@ -10,7 +9,6 @@
 #include "vclmath.h"
 #include "windowframe.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <QMenuBar>

@@ -9,7 +9,6 @@
 #include "application.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
-#include "densephotograph.h"
 #include "jpegdecoder.h"
 #include "page.h"
 #include "photographsearch.h"

@@ -4,7 +4,6 @@
 #include "application.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
-#include "densephotograph.h"
 #include "jpegdecoder.h"
 #include "mainform.h"
 #include "messagebox.h"

@@ -7,7 +7,6 @@
 #include "threejumper.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QPushButton>
