@@ -71,8 +71,8 @@ DeviceChoice chooseDevice(std::optional<std::uint32_t> requested)
         return {*requested, {}};
     }
     std::uint32_t levels = 0;
-    if (DIO_ReadAll(kReservedIndex, &levels) == ORVUSB_SUCCESS)
-        return {kReservedIndex, {}};
+    if (DIO_ReadAll(ORVUSB_ONLY_DEVICE, &levels) == ORVUSB_SUCCESS)
+        return {ORVUSB_ONLY_DEVICE, {}};
     for (const DeviceInfo &info : listDevices()) {
         if (info.isTalvo24())
             return {info.index, {}};
@@ -82,8 +82,8 @@ DeviceChoice chooseDevice(std::optional<std::uint32_t> requested)
 
 std::string deviceName(std::uint32_t index)
 {
-    return index == kReservedIndex ? std::string("the reserved device index")
-                                   : "device " + std::to_string(index);
+    return index == ORVUSB_ONLY_DEVICE ? std::string("the reserved device index")
+                                       : "device " + std::to_string(index);
 }
 
 } // namespace tools

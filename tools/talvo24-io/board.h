@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvusb.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,17 +33,12 @@ private:
     std::uint32_t m_index;
 };
 
-// The index the library tries before any device was chosen: it addresses the only device when that is a
-// TALVO-24.
-inline constexpr std::uint32_t kReservedIndex = 0xFFFFFFFDu;
-inline constexpr std::uint32_t kTalvo24ProductId = 0x8032u;
-
 struct DeviceInfo {
     std::uint32_t index = 0;
     bool present = false;
     std::uint32_t productId = 0;
     std::string name;
-    bool isTalvo24() const { return present && productId == kTalvo24ProductId; }
+    bool isTalvo24() const { return present && productId == ORVUSB_PRODUCT_TALVO24; }
 };
 
 // Devices 0 to 7, as GetDevices and QueryDeviceInfo report them.
