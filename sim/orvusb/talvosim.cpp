@@ -54,6 +54,18 @@ const char *const kUsage =
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_stopSignal{0};
 
+// Ctrl+C and SIGTERM end the live commands: they set g_stop, and g_stopSignal says which signal it was.
+// A sleep is never restarted after a handler: a signal ends the wait at once.
+void stopOnSignals()
+{
+    const auto onSignal = [](int signal) {
+        g_stopSignal = signal;
+        g_stop = true;
+    };
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
+
 int usageError(const std::string &message)
 {
     std::fprintf(stderr, "talvo-sim: %s\n\n%s", message.c_str(), kUsage);
@@ -138,8 +150,7 @@ std::string describe(const DeviceList &devices, std::uint32_t index, const State
 int show(const DeviceList &devices, std::uint32_t index, StateFile &state, bool once)
 {
     using Clock = std::chrono::steady_clock;
-    std::signal(SIGINT, [](int) { g_stop = true; });
-    std::signal(SIGTERM, [](int) { g_stop = true; });
+    stopOnSignals();
     std::uint64_t lastReads = snapshot(state.board(index)).reads;
     std::uint64_t lastGeneration = state.generation();
     Clock::time_point lastTime = Clock::now();
@@ -226,13 +237,7 @@ int play(StateFile &state, std::uint32_t index, int argc, char **argv)
         std::fprintf(stderr, "talvo-sim: %s: %s\n", argv[0], recording.error.c_str());
         return 1;
     }
-    // nanosleep is never restarted after a handler: a signal ends the wait at once.
-    const auto onSignal = [](int signal) {
-        g_stopSignal = signal;
-        g_stop = true;
-    };
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    stopOnSignals();
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     for (const talvosim::RecordedStep &step : recording.steps) {
