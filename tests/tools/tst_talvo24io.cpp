@@ -3,6 +3,7 @@
 #include "csvwriter.h"
 #include "grammar.h"
 #include "pollloop.h"
+#include "recorder.h"
 #include "recordfile.h"
 #include "recording.h"
 #include "vcdwriter.h"
@@ -257,7 +258,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &saved); });
 
         std::string error;
-        std::unique_ptr<RecordFile> file = RecordFile::create(path, &error);
+        std::unique_ptr<RecordFile> file = RecordFile::open(path, &error);
         QVERIFY2(file, error.c_str());
         file->append(std::string(600, 'a'));
         QVERIFY(file->flush());
@@ -273,11 +274,39 @@ private Q_SLOTS:
         QCOMPARE(written.readAll(), QByteArray(600, 'a'));
 
         const std::string second = dir.filePath(QStringLiteral("never.vcd")).toStdString();
-        file = RecordFile::create(second, &error);
+        file = RecordFile::open(second, &error);
         QVERIFY(file);
         file->append(std::string(1500, 'x'));
         QVERIFY(!file->flush());
         QVERIFY(!QFile::exists(QString::fromStdString(second)));
+    }
+
+    // A recording stopped before its first record reached both files keeps nothing: not the file that
+    // failed, and not the one whose first record did fit.
+    void nothingKeptMeansNoFiles()
+    {
+        QTemporaryDir dir;
+        const std::string vcdPath = dir.filePath(QStringLiteral("r.vcd")).toStdString();
+        const std::string csvPath = dir.filePath(QStringLiteral("r.csv")).toStdString();
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 300; // the CSV's first record fits, the VCD's declarations do not
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &saved); });
+
+        std::string error;
+        auto vcd = RecordFile::open(vcdPath, &error);
+        auto csv = RecordFile::open(csvPath, &error);
+        QVERIFY(vcd && csv);
+        Recorder recorder(std::move(vcd), std::move(csv), "test", "talvo24-io test");
+        QVERIFY(!recorder.start(0xFFFFu));
+        QVERIFY(!recorder.keptAnything());
+        QVERIFY(QString::fromStdString(recorder.finish(PollStats{}))
+                    .contains(QLatin1StringView("File too large")));
+        QVERIFY(!QFile::exists(QString::fromStdString(vcdPath)));
+        QVERIFY(!QFile::exists(QString::fromStdString(csvPath)));
     }
 
     // What the writers put down, talvo-sim's reader takes up again: the digital lines at their times, the

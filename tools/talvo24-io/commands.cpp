@@ -266,15 +266,19 @@ int watch(const Invocation &invocation, const CommandContext &context)
 
 int record(const Invocation &invocation, const CommandContext &context)
 {
-    // A file size limit then fails the write (EFBIG) instead of killing the program.
+    // A file size limit then fails the write (EFBIG) instead of killing the program, and so does a reader
+    // of standard output that goes away (EPIPE).
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    // Every output is opened before anything is written or emptied, so that one that cannot be opened
+    // leaves the others as they were.
     std::string error;
     std::unique_ptr<RecordFile> vcd, csv;
-    if (!invocation.vcdPath.empty() && !(vcd = RecordFile::create(invocation.vcdPath, &error))) {
+    if (!invocation.vcdPath.empty() && !(vcd = RecordFile::open(invocation.vcdPath, &error))) {
         say(context, "cannot record: " + error);
         return kExitFailure;
     }
-    if (!invocation.csvPath.empty() && !(csv = RecordFile::create(invocation.csvPath, &error))) {
+    if (!invocation.csvPath.empty() && !(csv = RecordFile::open(invocation.csvPath, &error))) {
         say(context, "cannot record: " + error);
         return kExitFailure;
     }
@@ -292,8 +296,10 @@ int record(const Invocation &invocation, const CommandContext &context)
     if (end == PollEnd::ReadFailed)
         libraryFailed(context, "DIO_ReadAll", readResult);
     if (!writeError.empty() || !closeError.empty()) {
-        say(context, (writeError.empty() ? closeError : writeError) + "; the recording up to " +
-                         secondsText(recorder.keptUntil()) + " s is kept");
+        say(context, (writeError.empty() ? closeError : writeError) +
+                         (recorder.keptAnything()
+                              ? "; the recording up to " + secondsText(recorder.keptUntil()) + " s is kept"
+                              : std::string("; nothing was kept")));
         return kExitFailure;
     }
     if (const char *failure = pollFailure(end)) {
