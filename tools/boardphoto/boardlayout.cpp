@@ -6,14 +6,14 @@ QPointF pinCentre(const Header &h, int row, int pin)
 {
     const QPointF c = h.shroud.center();
     if (h.rows == 1) {
-        const double span = (h.pins - 1) * pitch;
-        return {c.x() - span / 2 + pin * pitch, c.y()};
+        const double span = (h.pins - 1) * h.pitch;
+        return {c.x() - span / 2 + pin * h.pitch, c.y()};
     }
     // Two rows run along the long side of the header.
-    const double span = (h.pins - 1) * pitch;
+    const double span = (h.pins - 1) * h.pitch;
     if (h.shroud.height() > h.shroud.width())
-        return {c.x() + (row == 0 ? -pitch / 2 : pitch / 2), c.y() - span / 2 + pin * pitch};
-    return {c.x() - span / 2 + pin * pitch, c.y() + (row == 0 ? -pitch / 2 : pitch / 2)};
+        return {c.x() + (row == 0 ? -h.pitch / 2 : h.pitch / 2), c.y() - span / 2 + pin * h.pitch};
+    return {c.x() - span / 2 + pin * h.pitch, c.y() + (row == 0 ? -h.pitch / 2 : h.pitch / 2)};
 }
 
 std::vector<Relay> relays()
@@ -40,7 +40,7 @@ std::vector<Shadowed> bodies()
     rect(relayHeader.shroud.adjusted(0, -12, 0, 12), 7);
     rect(usbHeader.shroud, 4);
     rect(vioJumper.shroud, 4);
-    rect(QRectF(vioJumper.shroud.left() + 1, vioJumper.shroud.top() - 3, pitch * 2 - 2,
+    rect(QRectF(vioJumper.shroud.left() + 1, vioJumper.shroud.top() - 3, vioJumper.pitch * 2 - 2,
                 vioJumper.shroud.height() + 6),
          9);
     for (const Relay &r : relays())

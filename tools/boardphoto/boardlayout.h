@@ -12,7 +12,7 @@
 
 namespace tools {
 
-inline constexpr double pitch = 22.0; // 2.54 mm at this photograph's scale
+inline constexpr double standardPitch = 22.0; // 2.54 mm at this photograph's scale
 inline const QRectF boardRect(1.5, 2.5, 597, 487);
 
 // A pin header: its moulded body (the shroud, when it has one) and its rows of pins.
@@ -22,11 +22,14 @@ struct Header {
     int pins = 0; // per row
     bool shrouded = false;
     bool latches = false;
+    double pitch = standardPitch; // from pin to pin
 };
 
 inline const Header dioHeader{QRectF(9, 60, 46, 377), 2, 17, true, false};
 inline const Header relayHeader{QRectF(541, 62, 48, 333), 2, 13, true, true};
-inline const Header usbHeader{QRectF(270, 413, 56, 20), 1, 4, false, false};
+// The USB header is a fine-pitch strip, small enough for its four pins and their names to lie within the
+// ring the guide draws around it (263,406 70x34).
+inline const Header usbHeader{QRectF(269, 418.5, 58, 16), 1, 4, false, false, 15.0};
 inline const Header vioJumper{QRectF(72.5, 16, 70, 20), 1, 3, false, false};
 
 // The centre of a pin of a header, counted from the left (or the top) of its row.

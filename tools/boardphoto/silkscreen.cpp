@@ -72,10 +72,10 @@ void drawSilkscreen(QPainter &p)
     silkText(p, QPointF(150, 42), QStringLiteral("J1"), 9);
 
     // USB header and socket.
-    silkRect(p, usbHeader.shroud.adjusted(-2, -2, 2, 2), 1.4);
+    silkRect(p, usbHeader.shroud.adjusted(-1.5, -1.5, 1.5, 1.5), 1.2);
     const char *const usbPins[] = {"V", "-", "+", "G"};
     for (int i = 0; i < 4; ++i)
-        silkText(p, pinCentre(usbHeader, 0, i) + QPointF(0, -13), QString::fromLatin1(usbPins[i]), 9,
+        silkText(p, pinCentre(usbHeader, 0, i) + QPointF(0, -12), QString::fromLatin1(usbPins[i]), 8,
                  Qt::AlignHCenter);
     silkText(p, QPointF(336, 428), QStringLiteral("J3"), 9);
     silkText(p, QPointF(232, 478), QStringLiteral("USB"), 10);
