@@ -21,6 +21,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <array>
@@ -35,6 +37,8 @@ using namespace Qt::StringLiterals;
 constexpr qreal margin = 48; // half an inch
 constexpr qreal titleHeight = 44;
 constexpr qreal badgeRadius = 8;
+// Baseline to baseline, in sizes of the font: what type is set at when nothing else is asked for.
+constexpr qreal normalLeading = 1.2;
 
 QSizeF pageSize()
 {
@@ -197,16 +201,30 @@ public:
         }
     }
 
-    // Text wrapped at the page's width; the text's own '&' marks underline the accelerator as a menu does.
-    void text(const QString &text, const QFont &font, qreal indent = 0, int flags = Qt::TextWordWrap)
+    // Text wrapped at the page's width, its lines at normal leading: `normalLeading` times the font's size
+    // from baseline to baseline, or the face's own line spacing where that is wider. Tahoma's own spacing is
+    // less than its size, which sets lines on paper all but touching.
+    void text(const QString &text, const QFont &font, qreal indent = 0)
     {
-        const QRectF box(margin + indent, 0, width() - indent, 1e6);
-        const QRectF bounds = QFontMetricsF(font, &m_writer).boundingRect(box, flags, text);
-        reserve(bounds.height());
-        m_painter.setFont(font);
+        const QFontMetricsF metrics(font, &m_writer);
+        const qreal pitch =
+            std::max(metrics.lineSpacing(), normalLeading * font.pointSizeF() * setupCardResolution / 72.0);
+        QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font, &m_writer);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width() - indent);
+            line.setPosition(QPointF(0, height));
+            height += pitch;
+        }
+        layout.endLayout();
+        reserve(height);
         m_painter.setPen(Qt::black);
-        m_painter.drawText(QRectF(margin + indent, m_y, width() - indent, bounds.height()), flags, text);
-        m_y += bounds.height();
+        layout.draw(&m_painter, QPointF(margin + indent, m_y));
+        m_y += height;
     }
 
 private:
@@ -331,13 +349,17 @@ bool writeSetupCard(QWidget &form, const QString &pdfFile, QString *error)
             layout.text(u"The numbers on the rings are those of the entries below."_s, cardFont(9));
     }
 
+    // The leading below every line already parts one block from the next; the skips add only what sets a menu
+    // apart from the entry above it, and an entry from the one above, so that the page's own card keeps to
+    // one sheet.
     for (const SetupCardMenu &menu : content.menus) {
-        layout.skip(14);
+        layout.skip(8);
         layout.reserve(60);
-        layout.text(menu.caption.isEmpty() ? u"Not in a menu"_s : menu.caption, cardFont(13, true), 0,
-                    Qt::TextShowMnemonic);
+        // Captions as the popups show them: an accelerator's mark means nothing on paper.
+        layout.text(menu.caption.isEmpty() ? u"Not in a menu"_s : SetupCtrls::popupCaptionFor(menu.caption),
+                    cardFont(13, true));
         for (const SetupCardEntry &entry : menu.entries) {
-            layout.skip(8);
+            layout.skip(4);
             layout.reserve(50);
             const QRectF badge(margin, layout.y(), 2 * badgeRadius, 2 * badgeRadius);
             const auto ring =
@@ -345,11 +367,10 @@ bool writeSetupCard(QWidget &form, const QString &pdfFile, QString *error)
                              [&entry](const SetupCardRing &r) { return r.number == entry.number; });
             drawBadge(painter, badge.center() + QPointF(0, 1),
                       ring != content.rings.end() ? ring->tint : Qt::white, entry.number);
-            layout.text(entry.caption, cardFont(11, true), 3 * badgeRadius, Qt::TextShowMnemonic);
-            layout.skip(2);
+            layout.text(SetupCtrls::popupCaptionFor(entry.caption), cardFont(11, true), 3 * badgeRadius);
             for (const QString &line : entry.status)
                 layout.text(line, cardFont(9), 3 * badgeRadius);
-            layout.skip(6);
+            layout.skip(3);
             drawPanel(painter, layout, entry.panel);
         }
     }

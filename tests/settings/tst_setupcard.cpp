@@ -12,6 +12,7 @@
 #include "template.h"
 #include "threejumper.h"
 
+#include <QHash>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -52,10 +54,9 @@ double distance(QRgb a, QRgb b)
     return std::hypot(qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b));
 }
 
-// The texts the guide shows, in the order of its own menus: each category's caption, then each entry's
-// caption and its popup's status text. Read from the page shown, after its highlights have made their
-// entries.
-QStringList guideTexts(TMainForm &form)
+// The guide's category menus and their entries, in menu order, each category before its entries. Read from
+// the page shown, after its highlights have made their entries.
+QList<const QAction *> guideMenuItems(TMainForm &form)
 {
     form.show();
     (void)QTest::qWaitFor([&form] {
@@ -63,22 +64,76 @@ QStringList guideTexts(TMainForm &form)
         return std::all_of(highlights.begin(), highlights.end(),
                            [](const TBoardHighlight *h) { return h->FirstPaintDone(); });
     });
-    QStringList texts;
+    QList<const QAction *> items;
     for (const QAction *item : form.MainMenu1->actions()) {
         if (item == form.File1->menuAction() || item == form.Help1->menuAction())
             continue;
+        items.append(item);
+        for (const QAction *entry : item->menu()->actions())
+            items.append(entry);
+    }
+    return items;
+}
+
+// The texts the guide shows, in the order of its own menus: each category's caption, then each entry's
+// caption and its popup's status text.
+QStringList guideTexts(TMainForm &form)
+{
+    QStringList texts;
+    for (const QAction *item : guideMenuItems(form)) {
         texts.append(SetupCtrls::popupCaptionFor(item->text()));
-        for (const QAction *entry : item->menu()->actions()) {
-            texts.append(SetupCtrls::popupCaptionFor(entry->text()));
-            for (const TBoardHighlight *highlight : form.findChildren<TBoardHighlight *>()) {
-                if (highlight->Title() == entry->text()) {
-                    texts.append(highlight->RadioPanel()->Lines());
-                    break;
-                }
+        if (item->menu())
+            continue; // a category
+        for (const TBoardHighlight *highlight : form.findChildren<TBoardHighlight *>()) {
+            if (highlight->Title() == item->text()) {
+                texts.append(highlight->RadioPanel()->Lines());
+                break;
             }
         }
     }
     return texts;
+}
+
+// A line of text on the card as pdftotext places it: its page (from 1), its box in points from the page's top
+// left from the face's ascent to its descent, and its words.
+struct PrintedLine {
+    int page = 0;
+    QRectF box;
+    QStringList words;
+    QList<QRectF> wordBoxes;
+};
+using PrintedBlock = QList<PrintedLine>;
+
+QRectF boxOf(const QXmlStreamAttributes &a)
+{
+    const auto at = [&a](QLatin1StringView name) {
+        return a.value(name).toDouble();
+    };
+    return QRectF(QPointF(at("xMin"_L1), at("yMin"_L1)), QPointF(at("xMax"_L1), at("yMax"_L1)));
+}
+
+// The card's text in pdftotext's blocks of lines.
+QList<PrintedBlock> printedBlocks(const QString &pdf)
+{
+    QXmlStreamReader xml(run(u"pdftotext"_s, {u"-bbox-layout"_s, pdf, u"-"_s}));
+    QList<PrintedBlock> blocks;
+    int page = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == "page"_L1) {
+            ++page;
+        } else if (xml.name() == "block"_L1) {
+            blocks.append(PrintedBlock());
+        } else if (xml.name() == "line"_L1 && !blocks.isEmpty()) {
+            blocks.last().append({page, boxOf(xml.attributes()), {}, {}});
+        } else if (xml.name() == "word"_L1 && !blocks.isEmpty() && !blocks.last().isEmpty()) {
+            const QRectF box = boxOf(xml.attributes());
+            blocks.last().last().words.append(xml.readElementText());
+            blocks.last().last().wordBoxes.append(box);
+        }
+    }
+    return blocks;
 }
 
 } // namespace
@@ -157,6 +212,88 @@ private Q_SLOTS:
             }
         }
         QVERIFY(checked >= 12);
+    }
+
+    // Captions are printed as words, without the accelerator marks a menu underlines: no '&', no word broken
+    // where its mark was, and nothing drawn under the caption's first letter.
+    void buildsCardPrintsCaptionsWithoutAcceleratorMarks()
+    {
+        const auto form = settings::createMainForm();
+        QStringList captions; // as a menu shows them, with their accelerator marks
+        for (const QAction *item : guideMenuItems(*form))
+            captions.append(item->text());
+        QVERIFY(
+            std::any_of(captions.begin(), captions.end(), [](const QString &c) { return c.contains(u'&'); }));
+        const QString card = QStringLiteral(TALVO_SETUP_CARD);
+        QVERIFY(!textOf(card).contains(u'&'));
+
+        // The pages at four pixels per card unit; pdftotext places the lines in points.
+        QTemporaryDir dir;
+        const int resolution = 4 * settings::setupCardResolution;
+        const qreal pixelsPerPoint = resolution / 72.0;
+        QHash<int, QImage> pages;
+        const auto pageImage = [&](int page) {
+            if (!pages.contains(page)) {
+                const QString stem = dir.filePath(u"page"_s);
+                run(u"pdftoppm"_s,
+                    {u"-r"_s, QString::number(resolution), u"-f"_s, QString::number(page), u"-l"_s,
+                     QString::number(page), u"-png"_s, u"-singlefile"_s, u"-gray"_s, card, stem});
+                pages.insert(page, QImage(stem + u".png"_s).convertToFormat(QImage::Format_Grayscale8));
+            }
+            return pages.value(page);
+        };
+
+        const QList<PrintedBlock> blocks = printedBlocks(card);
+        for (const QString &caption : captions) {
+            const QString printed = SetupCtrls::popupCaptionFor(caption);
+            const PrintedLine *found = nullptr;
+            for (const PrintedBlock &block : blocks)
+                for (const PrintedLine &line : block)
+                    if (withoutSpace(line.words.join(QString())) == withoutSpace(printed))
+                        found = &line;
+            QVERIFY2(found, qPrintable(u"not printed: "_s + printed));
+            // The rows with ink in the first letter's columns (0.6 of the line's height covers a capital):
+            // one run, the letter itself, with no mark below.
+            const QRectF first = found->wordBoxes.first();
+            const QRect letter = QRectF(first.topLeft() * pixelsPerPoint,
+                                        QSizeF(0.6 * first.height(), first.height()) * pixelsPerPoint)
+                                     .toRect();
+            const QImage page = pageImage(found->page);
+            QVERIFY(!page.isNull());
+            QList<int> inked;
+            for (int y = letter.top(); y <= letter.bottom(); ++y)
+                for (int x = letter.left(); x <= letter.right(); ++x)
+                    if (qGray(page.pixel(x, y)) < 128) {
+                        inked.append(y);
+                        break;
+                    }
+            QVERIFY2(!inked.isEmpty(), qPrintable(printed));
+            QVERIFY2(inked.last() - inked.first() + 1 == inked.size(),
+                     qPrintable(u"a mark under the first letter of "_s + printed));
+            QVERIFY2(found->words.join(u' ') == printed, qPrintable(u"broken apart: "_s + printed));
+        }
+    }
+
+    // Body text at normal leading: successive lines of the same face stand at least 1.2 times their box (the
+    // face's ascent to descent, about its size) apart from baseline to baseline.
+    void buildsCardSetsTextAtNormalLeading()
+    {
+        int pairs = 0;
+        for (const PrintedBlock &block : printedBlocks(QStringLiteral(TALVO_SETUP_CARD))) {
+            for (qsizetype i = 1; i < block.size(); ++i) {
+                const QRectF above = block[i - 1].box, below = block[i].box;
+                if (qAbs(above.height() - below.height()) > 0.01 || below.top() <= above.top())
+                    continue; // another face or size, or beside rather than below
+                QVERIFY2(
+                    below.top() - above.top() >= 1.2 * above.height(),
+                    qPrintable(u"\"%1\" only %2 pt under \"%3\" (%4 pt high)"_s.arg(block[i].words.join(u' '))
+                                   .arg(below.top() - above.top())
+                                   .arg(block[i - 1].words.join(u' '))
+                                   .arg(above.height())));
+                ++pairs;
+            }
+        }
+        QVERIFY(pairs >= 2); // the two status texts that wrap, at least
     }
 
     void buildsCardEmbedsItsFonts()
