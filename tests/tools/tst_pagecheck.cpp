@@ -42,15 +42,16 @@ class TestPageCheck : public QObject {
 private Q_SLOTS:
     void realPageIsSound()
     {
-        const QStringList lines = tools::checkPageData(u"template.ui"_s, realForm(), buildContract());
-        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+        const tools::PageReport report = tools::checkPageData(u"template.ui"_s, realForm(), buildContract());
+        QVERIFY2(report.lines.isEmpty(), qPrintable(report.lines.join(u'\n')));
+        QVERIFY(report.sound);
     }
 
     // The real form with the resources its own resource file lists, as when the checker is run by hand.
     void resourcesFromTheFormsOwnCollection()
     {
         const QStringList lines =
-            tools::checkPageFile(QStringLiteral(TALVO_TEMPLATE_UI), tools::programContract());
+            tools::checkPageFile(QStringLiteral(TALVO_TEMPLATE_UI), tools::programContract()).lines;
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
     }
 
@@ -122,7 +123,8 @@ private Q_SLOTS:
                                               "has in the same htOptions menu"_s;
         QTest::newRow("no supporter")
             << QStringList{u"class=\"TSetupSupporter\" name=\"SetSup\""_s,
-                           u"class=\"QWidget\" name=\"SetSup\""_s}
+                           u"class=\"TSupporter\" name=\"SetSup\""_s, u"<class>TSetupSupporter</class>"_s,
+                           u"<class>TSupporter</class>"_s}
             << QByteArray("name=\"MainForm\"") << u"MainForm"_s << u"no TSetupSupporter"_s;
         QTest::newRow("two supporters")
             << QStringList{u"<widget class=\"TSetupSupporter\" name=\"SetSup\">"_s,
@@ -158,6 +160,31 @@ private Q_SLOTS:
                            "     <property name=\"RadioPanel\"><string notr=\"true\">RelayPanel"_s}
             << QByteArray("SetupCtrls::htOption<") << u"RelayHighlight"_s
             << u"HighlightType \"SetupCtrls::htOption\" is none of htOptions, htSettings, htCalibration"_s;
+        QTest::newRow("property misspelt")
+            << QStringList{u"<property name=\"title\">"_s, u"<property name=\"tilte\">"_s}
+            << QByteArray("name=\"tilte\"") << u"File1"_s
+            << u"a QMenu has no property \"tilte\" (did you mean \"title\"?): uic would compile a call to a "
+               "setter that does not exist"_s;
+        QTest::newRow("menu lists a deleted action")
+            << QStringList{u"  <action name=\"TechnicalSupport1\">\n"
+                           "   <property name=\"text\"><string notr=\"true\">&amp;Technical "
+                           "Support</string></property>\n"
+                           "   <property name=\"OnClick\" stdset=\"0\"><string "
+                           "notr=\"true\">TechnicalSupport1Click</string></property>\n"
+                           "  </action>\n"_s,
+                           QString()}
+            << QByteArray("<addaction name=\"TechnicalSupport1\"/>") << u"Help1"_s
+            << u"lists the action \"TechnicalSupport1\", which the form does not have"_s;
+        QTest::newRow("highlight with an empty title")
+            << QStringList{u">LED Light<"_s, u"><"_s} << QByteArray("<string notr=\"true\"></string>")
+            << u"LedHighlight"_s
+            << u"no Title, though BoardImage1 puts an entry for every highlight into its Menu"_s;
+        QTest::newRow("panel no highlight uses")
+            << QStringList{u"<widget class=\"TRadioPanel\" name=\"TTLPanel\">"_s,
+                           u"<widget class=\"TRadioPanel\" name=\"SparePanel\"/>\n"
+                           "<widget class=\"TRadioPanel\" name=\"TTLPanel\">"_s}
+            << QByteArray("name=\"SparePanel\"") << u"warning: SparePanel"_s
+            << u"no highlight names this radio panel"_s;
     }
 
     void brokenPage()
@@ -175,11 +202,47 @@ private Q_SLOTS:
         const int line = lineOf(broken, marker);
         QVERIFY(line > 0);
 
-        const QStringList lines = tools::checkPageData(u"page.ui"_s, broken, buildContract());
-        QVERIFY2(lines.size() == 1, qPrintable(lines.join(u'\n')));
+        const tools::PageReport report = tools::checkPageData(u"page.ui"_s, broken, buildContract());
+        // One line of its own kind per fault; an edit that takes a panel's last user away may leave a warning
+        // about that panel besides its error.
+        const bool warning = component.startsWith(u"warning: "_s);
+        QStringList lines = report.lines;
+        if (!warning)
+            lines.removeIf([](const QString &l) { return l.section(u": "_s, 1, 1) == u"warning"_s; });
+        QVERIFY2(lines.size() == 1, qPrintable(report.lines.join(u'\n')));
         const QString prefix = u"page.ui:%1: %2: "_s.arg(line).arg(component);
         QVERIFY2(lines.first().startsWith(prefix), qPrintable(lines.first() + u"\nexpected: "_s + prefix));
         QVERIFY2(lines.first().contains(message), qPrintable(lines.first()));
+        // A warning leaves the page sound, an error does not.
+        QCOMPARE(report.sound, warning);
+    }
+
+    // The issue as a guide author meets it: a misspelt RadioPanel is an error at its own line (uic's output
+    // would not compile), and the panel it meant to name is left unused.
+    void misspeltRadioPanel()
+    {
+        const QByteArray property = "name=\"RadioPanel\"";
+        QByteArray broken = realForm();
+        broken.replace(broken.indexOf(property), property.size(), "name=\"RadioPanell\"");
+        const tools::PageReport report = tools::checkPageData(u"page.ui"_s, broken, buildContract());
+        QVERIFY(!report.sound);
+        QCOMPARE(
+            report.lines,
+            (QStringList{u"page.ui:%1: TTLHighlight: a TBoardHighlight has no property \"RadioPanell\" (did "
+                         "you mean \"RadioPanel\"?): uic would compile a call to a setter that does not "
+                         "exist"_s.arg(lineOf(broken, "name=\"RadioPanell\"")),
+                         u"page.ui:%1: warning: TTLPanel: no highlight names this radio panel in its "
+                         "RadioPanel: it never shows"_s.arg(lineOf(broken, "name=\"TTLPanel\""))}));
+    }
+
+    // A handler's name with white space around it, easy to leave in Designer's property editor, names the
+    // handler for the checker as it does for the program (pagehandlers.h), which binds it.
+    void handlerWithSpacesAround()
+    {
+        QByteArray spaced = realForm();
+        spaced.replace(">TTLRadioClick<", "> TTLRadioClick\t<");
+        const tools::PageReport report = tools::checkPageData(u"page.ui"_s, spaced, buildContract());
+        QVERIFY2(report.lines.isEmpty(), qPrintable(report.lines.join(u'\n')));
     }
 
     // Input that is no page at all: one clear line, never a crash.
@@ -211,7 +274,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(int, line);
         QFETCH(QString, message);
-        const QStringList lines = tools::checkPageData(u"page.ui"_s, data, buildContract());
+        const tools::PageReport report = tools::checkPageData(u"page.ui"_s, data, buildContract());
+        QVERIFY(!report.sound);
+        const QStringList &lines = report.lines;
         QVERIFY2(lines.size() == 1, qPrintable(lines.join(u'\n')));
         QVERIFY2(lines.first().startsWith(u"page.ui:%1: form: "_s.arg(line) + message),
                  qPrintable(lines.first()));
@@ -221,14 +286,14 @@ private Q_SLOTS:
     void emptyForm()
     {
         const QStringList lines =
-            tools::checkPageData(u"page.ui"_s, "<ui version=\"4.0\"/>", buildContract());
+            tools::checkPageData(u"page.ui"_s, "<ui version=\"4.0\"/>", buildContract()).lines;
         QCOMPARE(lines, (QStringList{u"page.ui:1: form: no <class>: uic cannot compile a form without one"_s,
                                      u"page.ui:1: form: no <widget>: the form has no main window"_s}));
     }
 
     void unreadableFile()
     {
-        const QStringList lines = tools::checkPageFile(u"/nonexistent/page.ui"_s, buildContract());
+        const QStringList lines = tools::checkPageFile(u"/nonexistent/page.ui"_s, buildContract()).lines;
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().startsWith(u"/nonexistent/page.ui:1: form: cannot be read: "_s));
     }
