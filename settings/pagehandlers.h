@@ -21,7 +21,10 @@
 
 namespace settings {
 
-inline constexpr std::string_view pageFormClass = "TMainForm";
+// The form's class, which uic names its class after (Ui::MainForm, which the program's TMainForm sets up).
+// Qt Designer saves the form's class under the main window's name, so the two are one: a form saved by
+// Designer keeps the class as long as the main window keeps its name.
+inline constexpr std::string_view pageFormClass = "MainForm";
 
 #define TALVO_PAGE_HANDLER_NAME(name) std::string_view(#name),
 inline constexpr std::array pageHandlerNames{TALVO_PAGE_HANDLERS(TALVO_PAGE_HANDLER_NAME)};

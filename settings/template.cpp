@@ -124,7 +124,7 @@ void TMainForm::bindComponents()
 
 void TMainForm::setupPage()
 {
-    Ui::TMainForm ui;
+    Ui::MainForm ui;
     ui.setupUi(this);
     MainMenu1 = ui.MainMenu1;
     File1 = ui.File1;

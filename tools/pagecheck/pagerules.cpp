@@ -314,11 +314,16 @@ private:
         if (m_form.formClass.isEmpty()) {
             fault(1, u"form"_s, u"no <class>: uic cannot compile a form without one"_s);
         } else if (m_form.formClass != m_contract.formClass) {
-            fault(
-                m_form.formClassLine, top,
-                u"the form's class is \"%1\", but the program compiles the page into %2; set <class> back to "
-                "%2 (Qt Designer names the class after the main window when it saves the form)"_s.arg(
-                    m_form.formClass, m_contract.formClass));
+            fault(m_form.formClassLine, top,
+                  u"the form's class is \"%1\", but the program compiles the page as Ui::%2; Qt Designer "
+                  u"names the class after the main window, so name the main window %2 and save again"_s.arg(
+                      m_form.formClass, m_contract.formClass));
+        } else if (!m_form.components.isEmpty() && m_form.components.first().name != m_form.formClass) {
+            // uic compiles this form, but Designer's next save renames the class after the main window.
+            warning(
+                m_form.components.first(),
+                u"the main window's name differs from the form's class %1: Qt Designer will save the class "
+                u"under the main window's name, which the program cannot compile"_s.arg(m_form.formClass));
         }
         if (m_form.components.isEmpty())
             fault(m_form.formClassLine > 0 ? m_form.formClassLine : 1, u"form"_s,
