@@ -9,33 +9,13 @@ source "$(dirname "$0")/designer.sh"
 e2e_start_display 1600x1000
 e2e_move 5 995
 
-page=$E2E_TMP/page
-mkdir -p "$page"
+designer_open_copy
+form=$FORM
+page=$(dirname "$form")
 form_dir=$(dirname "$TALVO_TEMPLATE_UI")
-cp "$TALVO_TEMPLATE_UI" "$form_dir/board.qrc" "$form_dir/board.jpg" "$page/"
-form=$page/$(basename "$TALVO_TEMPLATE_UI")
-
-designer_start "$form"
-win=$DESIGNER_WIN
-shot=$E2E_ARTIFACTS/designer.png
-located() {
-    e2e_screenshot "$shot" || return 1
-    PHOTO=$("$TALVO_BIN/talvo_photolocate" "$shot" 2>/dev/null)
-    [ -n "$PHOTO" ]
-}
-e2e_until 60 located || e2e_fail "the photograph is not shown in the form window"
-read -r photo_x photo_y <<<"$PHOTO"
-
-save() {
-    local before
-    before=$(stat -c %.9Y "$form")
-    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-    e2e_key ctrl+s
-    e2e_until 20 sh -c "[ \"\$(stat -c %.9Y '$form')\" != '$before' ]" || e2e_fail "Designer did not save the form ($1)"
-}
 
 # No change: the file as the repository has it.
-save "unchanged"
+designer_save "unchanged"
 cp "$form" "$E2E_ARTIFACTS/unchanged.ui"
 cmp -s "$TALVO_TEMPLATE_UI" "$form" || {
     diff "$TALVO_TEMPLATE_UI" "$form" >&2
@@ -44,9 +24,9 @@ cmp -s "$TALVO_TEMPLATE_UI" "$form" || {
 
 # A change: the board image, selected by a click on the photograph away from every ring and panel, moved
 # by a key.
-e2e_click $((photo_x + 300)) $((photo_y + 300))
+e2e_click $((PHOTO_X + 300)) $((PHOTO_Y + 300))
 e2e_key Right
-save "changed"
+designer_save "changed"
 cp "$form" "$E2E_ARTIFACTS/changed.ui"
 ! cmp -s "$TALVO_TEMPLATE_UI" "$form" || e2e_fail "the key changed nothing in the form"
 diff "$TALVO_TEMPLATE_UI" "$form" >&2
