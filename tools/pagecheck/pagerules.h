@@ -4,10 +4,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaObject>
 #include <QString>
-#include <QStringList>
-
-struct QMetaObject;
 
 namespace tools {
 
