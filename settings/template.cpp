@@ -16,24 +16,25 @@
 #include <QRadioButton>
 
 #include <array>
-#include <utility>
+#include <cstddef>
+#include <optional>
+#include <string>
 
 namespace {
 
 using Handler = void (TMainForm::*)();
 
-// The handlers a component of the page can name in its "OnClick" property.
-#define TALVO_PAGE_HANDLER_BINDING(name) std::pair{#name, &TMainForm::name},
-constexpr std::array handlers{TALVO_PAGE_HANDLERS(TALVO_PAGE_HANDLER_BINDING)};
+// The handlers a component of the page can name in its "OnClick" property, in the order of their names in
+// settings::pageHandlerNames.
+#define TALVO_PAGE_HANDLER_BINDING(name) &TMainForm::name,
+constexpr std::array<Handler, settings::pageHandlerNames.size()> handlers{
+    TALVO_PAGE_HANDLERS(TALVO_PAGE_HANDLER_BINDING)};
 #undef TALVO_PAGE_HANDLER_BINDING
 
-Handler handlerNamed(const QString &name)
+Handler handlerNamed(const QString &text)
 {
-    for (const auto &[handlerName, handler] : handlers) {
-        if (name == QLatin1String(handlerName))
-            return handler;
-    }
-    return nullptr;
+    const std::optional<std::size_t> index = settings::pageHandlerIndex(text.toUtf8().toStdString());
+    return index ? handlers.at(*index) : nullptr;
 }
 
 [[noreturn]] void pageError(const QObject *component, const char *property, const QString &problem)
@@ -123,7 +124,7 @@ void TMainForm::bindComponents()
 
 void TMainForm::setupPage()
 {
-    Ui::TMainForm ui;
+    Ui::MainForm ui;
     ui.setupUi(this);
     MainMenu1 = ui.MainMenu1;
     File1 = ui.File1;

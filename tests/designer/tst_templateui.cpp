@@ -104,6 +104,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("all resolve") << QStringLiteral("TTLRadioClick") << QStringLiteral("Panel")
                                      << QString();
+        // White space around a handler's name, easy to leave in Designer's property editor, is no part of it,
+        // for the program as for the page checker.
+        QTest::newRow("handler with a space after it")
+            << QStringLiteral("TTLRadioClick ") << QStringLiteral("Panel") << QString();
+        QTest::newRow("handler in other case")
+            << QStringLiteral("ttlradioclick") << QStringLiteral("Panel")
+            << QStringLiteral("Radio.OnClick: no handler named \"ttlradioclick\" on the main window");
         QTest::newRow("handler")
             << QStringLiteral("TTLRadioClik") << QStringLiteral("Panel")
             << QStringLiteral("Radio.OnClick: no handler named \"TTLRadioClik\" on the main window");

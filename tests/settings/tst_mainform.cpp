@@ -52,6 +52,17 @@ private Q_SLOTS:
             QCOMPARE(around.pixelColor(at), QColor(Qt::white));
     }
 
+    // The menu bar a user sees has its own height, whatever height the form stores for it (Qt Designer writes
+    // the one it measured in its own form window when it saves the form).
+    void menuBarHasItsOwnHeight()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->menuBar(), form->MainMenu1);
+        QTRY_COMPARE(form->MainMenu1->height(), form->MainMenu1->sizeHint().height());
+        QCOMPARE(talvo::clientArea(form.get())->geometry().top(), form->MainMenu1->geometry().bottom() + 1);
+    }
+
     // Restored from maximized, the window stands where it was designed to, in its normal size.
     void restoredWindowStandsAtItsPlace()
     {

@@ -33,18 +33,19 @@ cmake -S "$tmp/project" -B "$tmp/build" >"$tmp/configure.log" 2>&1 || {
     exit 1
 }
 
-# What Qt Designer does to the page when it saves it: the form's class renamed after the main window.
-sed -i 's|<class>TMainForm</class>|<class>MainForm</class>|' "$tmp/project/template.ui"
-line=$(grep -n '<class>MainForm</class>' "$tmp/project/template.ui" | cut -d: -f1)
+# A handler misspelt in the property editor.
+sed -i 's|>VJumperClick<|>VJumperClik<|' "$tmp/project/template.ui"
+# The checker names the line of the property, which Designer writes above its value.
+line=$(($(grep -n '>VJumperClik<' "$tmp/project/template.ui" | cut -d: -f1) - 1))
 if cmake --build "$tmp/build" --target page_autogen >"$tmp/broken.log" 2>&1; then
     fail "the build went on with a broken page"
 fi
-expected="$tmp/project/template.ui:$line: MainForm: the form's class is \"MainForm\", but the program compiles the page into TMainForm"
+expected="$tmp/project/template.ui:$line: VJumper: OnClick names \"VJumperClik\", which is no handler of the main window"
 grep -qF "$expected" "$tmp/broken.log" || fail "no checker line in the build's output: $(cat "$tmp/broken.log")"
 [ -z "$(find "$tmp/build" -name ui_template.h)" ] || fail "uic compiled the broken page"
 
 # Mended, the page goes through the check to uic.
-sed -i 's|<class>MainForm</class>|<class>TMainForm</class>|' "$tmp/project/template.ui"
+sed -i 's|>VJumperClik<|>VJumperClick<|' "$tmp/project/template.ui"
 cmake --build "$tmp/build" --target page_autogen >"$tmp/sound.log" 2>&1 || fail "the sound page stopped the build: $(cat "$tmp/sound.log")"
 [ -n "$(find "$tmp/build" -name ui_template.h)" ] || fail "uic did not compile the sound page"
 

@@ -34,6 +34,19 @@ int lineOf(const QByteArray &text, const QByteArray &marker)
     return at < 0 ? -1 : static_cast<int>(text.left(at).count('\n')) + 1;
 }
 
+// The line a fault at `marker` is reported at: that of the property the marker lies in (Designer writes a
+// property's value on the lines below it), or the marker's own.
+int faultLineOf(const QByteArray &text, const QByteArray &marker)
+{
+    qsizetype at = text.indexOf(marker);
+    if (at < 0)
+        return -1;
+    const qsizetype property = text.lastIndexOf("<property", at);
+    if (property >= 0 && text.indexOf("</property>", property) >= at)
+        at = property;
+    return static_cast<int>(text.left(at).count('\n')) + 1;
+}
+
 } // namespace
 
 class TestPageCheck : public QObject {
@@ -42,22 +55,23 @@ class TestPageCheck : public QObject {
 private Q_SLOTS:
     void realPageIsSound()
     {
-        const QStringList lines = tools::checkPageData(u"template.ui"_s, realForm(), buildContract());
-        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+        const tools::PageReport report = tools::checkPageData(u"template.ui"_s, realForm(), buildContract());
+        QVERIFY2(report.lines.isEmpty(), qPrintable(report.lines.join(u'\n')));
+        QVERIFY(report.sound);
     }
 
     // The real form with the resources its own resource file lists, as when the checker is run by hand.
     void resourcesFromTheFormsOwnCollection()
     {
         const QStringList lines =
-            tools::checkPageFile(QStringLiteral(TALVO_TEMPLATE_UI), tools::programContract());
+            tools::checkPageFile(QStringLiteral(TALVO_TEMPLATE_UI), tools::programContract()).lines;
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
     }
 
     void brokenPage_data()
     {
         QTest::addColumn<QStringList>("edits"); // pairs: text of the real form, its replacement
-        QTest::addColumn<QByteArray>("marker"); // the fault's line is the line where this starts
+        QTest::addColumn<QByteArray>("marker"); // the fault's line is that of the property this lies in
         QTest::addColumn<QString>("component");
         QTest::addColumn<QString>("message");
 
@@ -89,12 +103,19 @@ private Q_SLOTS:
             << QByteArray("name=\"DataHighlight\"") << u"DataHighlight"_s
             << u"shares RadioPanel \"DIOPanel\" with LedHighlight, but they are not linked"_s;
         QTest::newRow("linked, two panels")
-            << QStringList{u"<width>70</width><height>34</height></rect></property>\n"
-                           "     <property "
-                           "name=\"HighlightType\"><enum>SetupCtrls::htOptions</enum></property>\n"
-                           "     <property name=\"RadioPanel\"><string notr=\"true\">USBPanel</string></property>"_s,
-                           u"<width>70</width><height>34</height></rect></property>\n"
-                           "     <property name=\"HighlightType\"><enum>SetupCtrls::htOptions</enum></property>"_s}
+            << QStringList{u"     <property name=\"RadioPanel\">\n"
+                           "      <string notr=\"true\">USBPanel</string>\n"
+                           "     </property>\n"
+                           "     <property name=\"Title\">\n"
+                           "      <string notr=\"true\">&amp;USB Connector</string>\n"
+                           "     </property>\n"
+                           "    </widget>\n"
+                           "    <widget class=\"TBoardHighlight\" name=\"RelayHighlight\">"_s,
+                           u"     <property name=\"Title\">\n"
+                           "      <string notr=\"true\">&amp;USB Connector</string>\n"
+                           "     </property>\n"
+                           "    </widget>\n"
+                           "    <widget class=\"TBoardHighlight\" name=\"RelayHighlight\">"_s}
             << QByteArray("name=\"MiniUSBHighlight\"") << u"MiniUSBHighlight"_s
             << u"linked with USBHighlight (same title and type), but names no RadioPanel and USBHighlight "
                "RadioPanel \"USBPanel\""_s;
@@ -112,7 +133,9 @@ private Q_SLOTS:
                                       << QByteArray(":/settings/board.jpg") << u"BoardImage1"_s
                                       << u"the photograph is 600 x 503 pixels, the image 640 x 503"_s;
         QTest::newRow("picture missing")
-            << QStringList{u"<property name=\"Picture\"><string notr=\"true\">:/settings/board.jpg</string></property>"_s,
+            << QStringList{u"    <property name=\"Picture\">\n"
+                           "     <string notr=\"true\">:/settings/board.jpg</string>\n"
+                           "    </property>\n"_s,
                            QString()}
             << QByteArray("name=\"BoardImage1\"") << u"BoardImage1"_s << u"no Picture"_s;
         QTest::newRow("accelerator twice") << QStringList{u">LED Light<"_s, u">&amp;Data LED<"_s}
@@ -122,7 +145,8 @@ private Q_SLOTS:
                                               "has in the same htOptions menu"_s;
         QTest::newRow("no supporter")
             << QStringList{u"class=\"TSetupSupporter\" name=\"SetSup\""_s,
-                           u"class=\"QWidget\" name=\"SetSup\""_s}
+                           u"class=\"TSupporter\" name=\"SetSup\""_s, u"<class>TSetupSupporter</class>"_s,
+                           u"<class>TSupporter</class>"_s}
             << QByteArray("name=\"MainForm\"") << u"MainForm"_s << u"no TSetupSupporter"_s;
         QTest::newRow("two supporters")
             << QStringList{u"<widget class=\"TSetupSupporter\" name=\"SetSup\">"_s,
@@ -132,32 +156,75 @@ private Q_SLOTS:
             << u"a second TSetupSupporter (the first is SetSup0)"_s;
         QTest::newRow("name twice")
             << QStringList{u"name=\"Label13\""_s, u"name=\"Label14\""_s}
-            << QByteArray("name=\"Label14\">\n     <property name=\"geometry\"><rect><x>8</x>")
+            << QByteArray(
+                   "name=\"Label14\">\n     <property name=\"geometry\">\n      <rect>\n       <x>8</x>")
             << u"Label14"_s << u"the name is taken already, by the component at line"_s;
-        QTest::newRow("form class renamed by Designer")
-            << QStringList{u"<class>TMainForm</class>"_s, u"<class>MainForm</class>"_s}
+        // A form from before the page took the class Designer writes.
+        QTest::newRow("form class not the program's")
+            << QStringList{u"<class>MainForm</class>"_s, u"<class>TMainForm</class>"_s}
             << QByteArray("<class>") << u"MainForm"_s
-            << u"the form's class is \"MainForm\", but the program compiles the page into TMainForm"_s;
+            << u"the form's class is \"TMainForm\", but the program compiles the page as Ui::MainForm"_s;
+        QTest::newRow("main window renamed")
+            << QStringList{u"name=\"MainForm\""_s, u"name=\"SetupForm\""_s}
+            << QByteArray("name=\"SetupForm\"") << u"warning: SetupForm"_s
+            << u"the main window's name differs from the form's class MainForm"_s;
         QTest::newRow("unknown class")
             << QStringList{u"class=\"QLabel\" name=\"Label4\""_s, u"class=\"QLable\" name=\"Label4\""_s}
             << QByteArray("name=\"Label4\"") << u"Label4"_s << u"unknown class \"QLable\""_s;
         QTest::newRow("ring without geometry")
-            << QStringList{u"<property "
-                           u"name=\"geometry\"><rect><x>65</x><y>12</y><width>84</width><height>40</height>"
-                           "</rect></property>"_s,
-                           QString()}
+            << QStringList{u"name=\"TTLHighlight\">\n"
+                           "     <property name=\"geometry\">\n"
+                           "      <rect>\n"
+                           "       <x>65</x>\n"
+                           "       <y>12</y>\n"
+                           "       <width>84</width>\n"
+                           "       <height>40</height>\n"
+                           "      </rect>\n"
+                           "     </property>\n"_s,
+                           u"name=\"TTLHighlight\">\n"_s}
             << QByteArray("name=\"TTLHighlight\"") << u"TTLHighlight"_s << u"no geometry"_s;
         QTest::newRow("first names nothing")
             << QStringList{u">TTLHighlight</string>"_s, u">TTLHighlite</string>"_s}
             << QByteArray(">TTLHighlite<") << u"BoardImage1"_s
             << u"First names \"TTLHighlite\", which the form does not have"_s;
         QTest::newRow("highlight type unknown")
-            << QStringList{u"<enum>SetupCtrls::htOptions</enum></property>\n"
-                           "     <property name=\"RadioPanel\"><string notr=\"true\">RelayPanel"_s,
-                           u"<enum>SetupCtrls::htOption</enum></property>\n"
-                           "     <property name=\"RadioPanel\"><string notr=\"true\">RelayPanel"_s}
+            << QStringList{u"<enum>SetupCtrls::htOptions</enum>\n"
+                           "     </property>\n"
+                           "     <property name=\"RadioPanel\">\n"
+                           "      <string notr=\"true\">RelayPanel"_s,
+                           u"<enum>SetupCtrls::htOption</enum>\n"
+                           "     </property>\n"
+                           "     <property name=\"RadioPanel\">\n"
+                           "      <string notr=\"true\">RelayPanel"_s}
             << QByteArray("SetupCtrls::htOption<") << u"RelayHighlight"_s
             << u"HighlightType \"SetupCtrls::htOption\" is none of htOptions, htSettings, htCalibration"_s;
+        QTest::newRow("property misspelt")
+            << QStringList{u"<property name=\"title\">"_s, u"<property name=\"tilte\">"_s}
+            << QByteArray("name=\"tilte\"") << u"File1"_s
+            << u"a QMenu has no property \"tilte\" (did you mean \"title\"?): uic would compile a call to a "
+               "setter that does not exist"_s;
+        QTest::newRow("menu lists a deleted action")
+            << QStringList{u"  <action name=\"TechnicalSupport1\">\n"
+                           "   <property name=\"text\">\n"
+                           "    <string notr=\"true\">&amp;Technical Support</string>\n"
+                           "   </property>\n"
+                           "   <property name=\"OnClick\" stdset=\"0\">\n"
+                           "    <string notr=\"true\">TechnicalSupport1Click</string>\n"
+                           "   </property>\n"
+                           "  </action>\n"_s,
+                           QString()}
+            << QByteArray("<addaction name=\"TechnicalSupport1\"/>") << u"Help1"_s
+            << u"lists the action \"TechnicalSupport1\", which the form does not have"_s;
+        QTest::newRow("highlight with an empty title")
+            << QStringList{u">LED Light<"_s, u"><"_s} << QByteArray("<string notr=\"true\"></string>")
+            << u"LedHighlight"_s
+            << u"no Title, though BoardImage1 puts an entry for every highlight into its Menu"_s;
+        QTest::newRow("panel no highlight uses")
+            << QStringList{u"<widget class=\"TRadioPanel\" name=\"TTLPanel\">"_s,
+                           u"<widget class=\"TRadioPanel\" name=\"SparePanel\"/>\n"
+                           "<widget class=\"TRadioPanel\" name=\"TTLPanel\">"_s}
+            << QByteArray("name=\"SparePanel\"") << u"warning: SparePanel"_s
+            << u"no highlight names this radio panel"_s;
     }
 
     void brokenPage()
@@ -172,14 +239,50 @@ private Q_SLOTS:
             text.replace(text.indexOf(edits[i]), edits[i].size(), edits[i + 1]);
         }
         const QByteArray broken = text.toUtf8();
-        const int line = lineOf(broken, marker);
+        const int line = faultLineOf(broken, marker);
         QVERIFY(line > 0);
 
-        const QStringList lines = tools::checkPageData(u"page.ui"_s, broken, buildContract());
-        QVERIFY2(lines.size() == 1, qPrintable(lines.join(u'\n')));
+        const tools::PageReport report = tools::checkPageData(u"page.ui"_s, broken, buildContract());
+        // One line of its own kind per fault; an edit that takes a panel's last user away may leave a warning
+        // about that panel besides its error.
+        const bool warning = component.startsWith(u"warning: "_s);
+        QStringList lines = report.lines;
+        if (!warning)
+            lines.removeIf([](const QString &l) { return l.section(u": "_s, 1, 1) == u"warning"_s; });
+        QVERIFY2(lines.size() == 1, qPrintable(report.lines.join(u'\n')));
         const QString prefix = u"page.ui:%1: %2: "_s.arg(line).arg(component);
         QVERIFY2(lines.first().startsWith(prefix), qPrintable(lines.first() + u"\nexpected: "_s + prefix));
         QVERIFY2(lines.first().contains(message), qPrintable(lines.first()));
+        // A warning leaves the page sound, an error does not.
+        QCOMPARE(report.sound, warning);
+    }
+
+    // The issue as a guide author meets it: a misspelt RadioPanel is an error at its own line (uic's output
+    // would not compile), and the panel it meant to name is left unused.
+    void misspeltRadioPanel()
+    {
+        const QByteArray property = "name=\"RadioPanel\"";
+        QByteArray broken = realForm();
+        broken.replace(broken.indexOf(property), property.size(), "name=\"RadioPanell\"");
+        const tools::PageReport report = tools::checkPageData(u"page.ui"_s, broken, buildContract());
+        QVERIFY(!report.sound);
+        QCOMPARE(
+            report.lines,
+            (QStringList{u"page.ui:%1: TTLHighlight: a TBoardHighlight has no property \"RadioPanell\" (did "
+                         "you mean \"RadioPanel\"?): uic would compile a call to a setter that does not "
+                         "exist"_s.arg(lineOf(broken, "name=\"RadioPanell\"")),
+                         u"page.ui:%1: warning: TTLPanel: no highlight names this radio panel in its "
+                         "RadioPanel: it never shows"_s.arg(lineOf(broken, "name=\"TTLPanel\""))}));
+    }
+
+    // A handler's name with white space around it, easy to leave in Designer's property editor, names the
+    // handler for the checker as it does for the program (pagehandlers.h), which binds it.
+    void handlerWithSpacesAround()
+    {
+        QByteArray spaced = realForm();
+        spaced.replace(">TTLRadioClick<", "> TTLRadioClick\t<");
+        const tools::PageReport report = tools::checkPageData(u"page.ui"_s, spaced, buildContract());
+        QVERIFY2(report.lines.isEmpty(), qPrintable(report.lines.join(u'\n')));
     }
 
     // Input that is no page at all: one clear line, never a crash.
@@ -211,7 +314,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(int, line);
         QFETCH(QString, message);
-        const QStringList lines = tools::checkPageData(u"page.ui"_s, data, buildContract());
+        const tools::PageReport report = tools::checkPageData(u"page.ui"_s, data, buildContract());
+        QVERIFY(!report.sound);
+        const QStringList &lines = report.lines;
         QVERIFY2(lines.size() == 1, qPrintable(lines.join(u'\n')));
         QVERIFY2(lines.first().startsWith(u"page.ui:%1: form: "_s.arg(line) + message),
                  qPrintable(lines.first()));
@@ -221,14 +326,14 @@ private Q_SLOTS:
     void emptyForm()
     {
         const QStringList lines =
-            tools::checkPageData(u"page.ui"_s, "<ui version=\"4.0\"/>", buildContract());
+            tools::checkPageData(u"page.ui"_s, "<ui version=\"4.0\"/>", buildContract()).lines;
         QCOMPARE(lines, (QStringList{u"page.ui:1: form: no <class>: uic cannot compile a form without one"_s,
                                      u"page.ui:1: form: no <widget>: the form has no main window"_s}));
     }
 
     void unreadableFile()
     {
-        const QStringList lines = tools::checkPageFile(u"/nonexistent/page.ui"_s, buildContract());
+        const QStringList lines = tools::checkPageFile(u"/nonexistent/page.ui"_s, buildContract()).lines;
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().startsWith(u"/nonexistent/page.ui:1: form: cannot be read: "_s));
     }

@@ -93,6 +93,10 @@ private:
                 readComponent(form, index, depth + 1, true);
             } else if (name == "layout"_L1 && !isAction) {
                 readLayout(form, index, depth + 1);
+            } else if (name == "addaction"_L1 && !isAction) {
+                form.components[index].addedActions.append(
+                    {m_xml.attributes().value("name"_L1).toString(), lineNumber()});
+                m_xml.skipCurrentElement();
             } else {
                 m_xml.skipCurrentElement();
             }
@@ -136,6 +140,7 @@ private:
     {
         property.line = lineNumber();
         property.name = m_xml.attributes().value("name"_L1).toString();
+        property.stdset = m_xml.attributes().value("stdset"_L1) != "0"_L1;
         if (!m_xml.readNextStartElement())
             return false;
         property.kind = m_xml.name().toString();

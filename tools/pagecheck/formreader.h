@@ -20,6 +20,15 @@ struct FormProperty {
     QRect rect;
     QStringList strings;
     int line = 0;
+    // False for a dynamic property (stdset="0"), which uic sets by name; otherwise uic calls its setter.
+    bool stdset = true;
+};
+
+// A name that an element of a component refers to, with the element's line: a menu's or menu bar's
+// <addaction name="...">.
+struct FormReference {
+    QString name;
+    int line = 0;
 };
 
 // A widget or an action of the form, with the line of its opening element.
@@ -29,6 +38,7 @@ struct FormComponent {
     int line = 0;
     int parent = -1; // index of the enclosing widget; -1 for the top widget and for actions
     QList<FormProperty> properties;
+    QList<FormReference> addedActions; // a menu's or menu bar's entries, in order
 
     const FormProperty *property(const QString &propertyName) const;
 };

@@ -1,6 +1,6 @@
 // talvo24-pagecheck: checks a board page's form before it is compiled, and reports every fault it finds, one
-// line each, as compilers do. Exit status 1 when there is any, 0 for a sound page, 2 for a wrong command
-// line.
+// line each, as compilers do. Exit status 1 when there is an error, 0 for a sound page (also one with
+// warnings only), 2 for a wrong command line.
 
 #include "pagecheck.h"
 
@@ -17,7 +17,9 @@ int usage()
 {
     std::fputs(
         "usage: talvo24-pagecheck [--resource :/PATH=FILE]... FORM.ui\n"
-        "Checks a board page drawn in Qt Designer. --resource names a resource that the build compiles\n"
+        "Checks a board page drawn in Qt Designer and prints one line per fault: FILE:LINE: component: ...\n"
+        "for an error (exit status 1), FILE:LINE: warning: component: ... for what is only suspicious\n"
+        "(exit status 0 when there are warnings only). --resource names a resource that the build compiles\n"
         "in; without any, the resource files that the form includes are read.\n",
         stderr);
     return 2;
@@ -47,8 +49,8 @@ int main(int argc, char *argv[])
     }
     if (form.isEmpty())
         return usage();
-    const QStringList faults = tools::checkPageFile(form, contract);
-    for (const QString &line : faults)
+    const tools::PageReport report = tools::checkPageFile(form, contract);
+    for (const QString &line : report.lines)
         std::fprintf(stderr, "%s\n", qPrintable(line));
-    return faults.isEmpty() ? 0 : 1;
+    return report.sound ? 0 : 1;
 }

@@ -1,7 +1,12 @@
 #include "pagecheck.h"
 
+#include "boardhighlight.h"
+#include "boardimage.h"
 #include "formreader.h"
 #include "pagehandlers.h"
+#include "radiopanel.h"
+#include "setupsupporter.h"
+#include "threejumper.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +30,10 @@ PageContract programContract()
 {
     PageContract contract;
     contract.formClass = QString::fromLatin1(settings::pageFormClass);
-    for (const std::string_view name : settings::pageHandlerNames)
-        contract.handlers.append(QString::fromLatin1(name));
+    for (const QMetaObject *control :
+         {&TBoardImage::staticMetaObject, &TBoardHighlight::staticMetaObject, &TRadioPanel::staticMetaObject,
+          &TThreeJumper::staticMetaObject, &TSetupSupporter::staticMetaObject})
+        contract.controls.insert(QString::fromLatin1(control->className()), control);
     return contract;
 }
 
@@ -55,28 +62,35 @@ QHash<QString, QString> readResourceCollection(const QString &qrcFile)
     return resources;
 }
 
-QStringList checkPageData(const QString &file, const QByteArray &data, PageContract contract)
+PageReport checkPageData(const QString &file, const QByteArray &data, PageContract contract)
 {
     const FormReadResult read = readForm(data);
     if (!read.form)
-        return {faultLine(file, read.error.line, u"form"_s, read.error.message)};
+        return {{faultLine(file, read.error.line, u"form"_s, read.error.message)}, false};
     // Without the build's list, the resources are those the form itself includes, as Qt Designer finds them.
     if (contract.resources.isEmpty()) {
         const QDir folder = QFileInfo(file).dir();
         for (const FormResourceFile &qrc : read.form->resourceFiles)
             contract.resources.insert(readResourceCollection(folder.filePath(qrc.location)));
     }
-    QStringList lines;
-    for (const PageFault &fault : checkPage(*read.form, contract))
-        lines.append(faultLine(file, fault.line, fault.component, fault.message));
-    return lines;
+    PageReport report;
+    for (const PageFault &fault : checkPage(*read.form, contract)) {
+        if (fault.warning) {
+            report.lines.append(
+                faultLine(file, fault.line, u"warning"_s, fault.component + u": "_s + fault.message));
+        } else {
+            report.lines.append(faultLine(file, fault.line, fault.component, fault.message));
+            report.sound = false;
+        }
+    }
+    return report;
 }
 
-QStringList checkPageFile(const QString &file, const PageContract &contract)
+PageReport checkPageFile(const QString &file, const PageContract &contract)
 {
     QFile form(file);
     if (!form.open(QIODevice::ReadOnly))
-        return {faultLine(file, 1, u"form"_s, u"cannot be read: "_s + form.errorString())};
+        return {{faultLine(file, 1, u"form"_s, u"cannot be read: "_s + form.errorString())}, false};
     return checkPageData(file, form.readAll(), contract);
 }
 

@@ -1,12 +1,68 @@
 #include "pagerules.h"
 
+#include "pagehandlers.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLinkButton>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDial>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QFrame>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QHash>
 #include <QImageReader>
 #include <QKeySequence>
+#include <QKeySequenceEdit>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tools {
 
@@ -19,24 +75,40 @@ const QString highlightClass = u"TBoardHighlight"_s;
 const QString panelClass = u"TRadioPanel"_s;
 const QString supporterClass = u"TSetupSupporter"_s;
 
-// The Qt classes a page can be drawn with. uic takes any class name; one outside this list and not declared
-// as a custom widget is a typing error or a control the build does not have.
-const QSet<QString> &qtClasses()
+// The Qt classes a page can be drawn with, and the properties each has. uic takes any class name; one outside
+// this list and not declared as a custom widget is a typing error or a control the build does not have.
+const QHash<QString, const QMetaObject *> &qtClasses()
 {
-    static const QSet<QString> classes{
-        u"QWidget"_s,       u"QMainWindow"_s,        u"QDialog"_s,        u"QFrame"_s,
-        u"QLabel"_s,        u"QPushButton"_s,        u"QToolButton"_s,    u"QRadioButton"_s,
-        u"QCheckBox"_s,     u"QCommandLinkButton"_s, u"QGroupBox"_s,      u"QMenuBar"_s,
-        u"QMenu"_s,         u"QStatusBar"_s,         u"QToolBar"_s,       u"QLineEdit"_s,
-        u"QTextEdit"_s,     u"QPlainTextEdit"_s,     u"QTextBrowser"_s,   u"QComboBox"_s,
-        u"QSpinBox"_s,      u"QDoubleSpinBox"_s,     u"QSlider"_s,        u"QDial"_s,
-        u"QScrollBar"_s,    u"QProgressBar"_s,       u"QLCDNumber"_s,     u"QListWidget"_s,
-        u"QTreeWidget"_s,   u"QTableWidget"_s,       u"QListView"_s,      u"QTreeView"_s,
-        u"QTableView"_s,    u"QTabWidget"_s,         u"QStackedWidget"_s, u"QToolBox"_s,
-        u"QScrollArea"_s,   u"QSplitter"_s,          u"QDockWidget"_s,    u"QDialogButtonBox"_s,
-        u"QDateEdit"_s,     u"QTimeEdit"_s,          u"QDateTimeEdit"_s,  u"QCalendarWidget"_s,
-        u"QFontComboBox"_s, u"QKeySequenceEdit"_s,   u"QGraphicsView"_s,  u"QAction"_s,
-    };
+    static const QHash<QString, const QMetaObject *> classes = [] {
+        QHash<QString, const QMetaObject *> byName;
+        for (const QMetaObject *meta :
+             {&QWidget::staticMetaObject,        &QMainWindow::staticMetaObject,
+              &QDialog::staticMetaObject,        &QFrame::staticMetaObject,
+              &QLabel::staticMetaObject,         &QPushButton::staticMetaObject,
+              &QToolButton::staticMetaObject,    &QRadioButton::staticMetaObject,
+              &QCheckBox::staticMetaObject,      &QCommandLinkButton::staticMetaObject,
+              &QGroupBox::staticMetaObject,      &QMenuBar::staticMetaObject,
+              &QMenu::staticMetaObject,          &QStatusBar::staticMetaObject,
+              &QToolBar::staticMetaObject,       &QLineEdit::staticMetaObject,
+              &QTextEdit::staticMetaObject,      &QPlainTextEdit::staticMetaObject,
+              &QTextBrowser::staticMetaObject,   &QComboBox::staticMetaObject,
+              &QSpinBox::staticMetaObject,       &QDoubleSpinBox::staticMetaObject,
+              &QSlider::staticMetaObject,        &QDial::staticMetaObject,
+              &QScrollBar::staticMetaObject,     &QProgressBar::staticMetaObject,
+              &QLCDNumber::staticMetaObject,     &QListWidget::staticMetaObject,
+              &QTreeWidget::staticMetaObject,    &QTableWidget::staticMetaObject,
+              &QListView::staticMetaObject,      &QTreeView::staticMetaObject,
+              &QTableView::staticMetaObject,     &QTabWidget::staticMetaObject,
+              &QStackedWidget::staticMetaObject, &QToolBox::staticMetaObject,
+              &QScrollArea::staticMetaObject,    &QSplitter::staticMetaObject,
+              &QDockWidget::staticMetaObject,    &QDialogButtonBox::staticMetaObject,
+              &QDateEdit::staticMetaObject,      &QTimeEdit::staticMetaObject,
+              &QDateTimeEdit::staticMetaObject,  &QCalendarWidget::staticMetaObject,
+              &QFontComboBox::staticMetaObject,  &QKeySequenceEdit::staticMetaObject,
+              &QGraphicsView::staticMetaObject,  &QAction::staticMetaObject})
+            byName.insert(QString::fromLatin1(meta->className()), meta);
+        return byName;
+    }();
     return classes;
 }
 
@@ -47,6 +119,14 @@ bool hasClick(const QString &className)
                                          u"QRadioButton"_s, u"QCheckBox"_s,      u"QCommandLinkButton"_s,
                                          u"TThreeJumper"_s, u"TBoardHighlight"_s};
     return clickable.contains(className);
+}
+
+QString handlerNames()
+{
+    QStringList names;
+    for (const std::string_view name : settings::pageHandlerNames)
+        names.append(QString::fromLatin1(name));
+    return names.join(u", "_s);
 }
 
 QString describe(const FormComponent &component)
@@ -68,6 +148,51 @@ QString stringProperty(const FormComponent &component, const QString &name)
     return p ? p->text : QString();
 }
 
+// Properties that uic handles itself rather than by a setter of the same name.
+const QSet<QString> &uicOwnProperties()
+{
+    static const QSet<QString> names{u"objectName"_s, u"buddy"_s};
+    return names;
+}
+
+// Edit distance of two names, ignoring case, for suggesting the property a misspelt one meant.
+qsizetype distance(const QString &a, const QString &b)
+{
+    QList<qsizetype> row(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[j];
+            const bool same = a[i - 1].toCaseFolded() == b[j - 1].toCaseFolded();
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The writable property of `meta` closest to `name`, when one is close enough to be what was meant.
+QString nearestProperty(const QMetaObject &meta, const QString &name)
+{
+    QString best;
+    qsizetype bestDistance = 3;
+    for (int i = 0; i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        if (!property.isWritable())
+            continue;
+        const QString candidate = QString::fromLatin1(property.name());
+        const qsizetype d = distance(candidate, name);
+        if (d < bestDistance) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 constexpr std::array highlightTypes{"htOptions"_L1, "htSettings"_L1, "htCalibration"_L1};
 
 class Checker {
@@ -78,9 +203,12 @@ public:
     {
         checkFormClass();
         checkNamesAndClasses();
+        checkProperties();
         checkHandlers();
+        checkMenuEntries();
         checkBoardImages();
         checkHighlights();
+        checkUnusedPanels();
         checkLinks();
         checkOverlaps();
         checkAccelerators();
@@ -108,6 +236,78 @@ private:
     {
         fault(component.line, describe(component), message);
     }
+    void warning(const FormComponent &component, const QString &message)
+    {
+        m_faults.append({component.line, describe(component), message, true});
+    }
+
+    // The class of a component as uic compiles it: a Qt class or one of the program's controls; null for a
+    // class the checker does not know (a custom widget of another build).
+    const QMetaObject *metaObjectOf(const QString &className) const
+    {
+        if (const QMetaObject *control = m_contract.controls.value(className))
+            return control;
+        return qtClasses().value(className);
+    }
+
+    // uic compiles a property into a call of its setter ("set" and the name with its first letter raised); a
+    // property its class does not have stops the build inside uic's output, far from the form. A dynamic
+    // property (stdset="0") is set by name and needs no setter.
+    void checkProperties()
+    {
+        for (const FormComponent &component : m_form.components) {
+            const QMetaObject *meta = metaObjectOf(component.className);
+            if (!meta)
+                continue;
+            for (const FormProperty &property : component.properties) {
+                if (!property.stdset || uicOwnProperties().contains(property.name))
+                    continue;
+                const int index = meta->indexOfProperty(property.name.toUtf8().constData());
+                if (index >= 0 && meta->property(index).isWritable())
+                    continue;
+                const QString near = nearestProperty(*meta, property.name);
+                fault(
+                    property.line, describe(component),
+                    u"a %1 has no property \"%2\"%3: uic would compile a call to a setter that does not exist"_s
+                        .arg(component.className, property.name,
+                             near.isEmpty() ? QString() : u" (did you mean \"%1\"?)"_s.arg(near)));
+            }
+        }
+    }
+
+    // A menu or menu bar lists actions and menus by name; one that names nothing of the form (an action
+    // deleted while the menu still lists it) stops the build where the program takes the action.
+    void checkMenuEntries()
+    {
+        for (const FormComponent &component : m_form.components) {
+            for (const FormReference &entry : component.addedActions) {
+                if (entry.name == "separator"_L1)
+                    continue;
+                const int target = m_form.indexOf(entry.name);
+                if (target < 0)
+                    fault(entry.line, describe(component),
+                          u"lists the action \"%1\", which the form does not have"_s.arg(entry.name));
+                else if (const QString &kind = m_form.components[target].className;
+                         kind != "QAction"_L1 && kind != "QMenu"_L1)
+                    fault(entry.line, describe(component),
+                          u"lists \"%1\", a %2, neither an action nor a menu"_s.arg(entry.name, kind));
+            }
+        }
+    }
+
+    // A panel that no highlight names is never shown; the page still works, so it is only suspicious.
+    void checkUnusedPanels()
+    {
+        for (const FormComponent &component : m_form.components) {
+            if (component.className != panelClass || component.name.isEmpty())
+                continue;
+            const bool used = std::any_of(m_highlights.cbegin(), m_highlights.cend(),
+                                          [&](const Highlight &h) { return h.panel == component.name; });
+            if (!used)
+                warning(component,
+                        u"no highlight names this radio panel in its RadioPanel: it never shows"_s);
+        }
+    }
 
     void checkFormClass()
     {
@@ -115,11 +315,16 @@ private:
         if (m_form.formClass.isEmpty()) {
             fault(1, u"form"_s, u"no <class>: uic cannot compile a form without one"_s);
         } else if (m_form.formClass != m_contract.formClass) {
-            fault(
-                m_form.formClassLine, top,
-                u"the form's class is \"%1\", but the program compiles the page into %2; set <class> back to "
-                "%2 (Qt Designer names the class after the main window when it saves the form)"_s.arg(
-                    m_form.formClass, m_contract.formClass));
+            fault(m_form.formClassLine, top,
+                  u"the form's class is \"%1\", but the program compiles the page as Ui::%2; Qt Designer "
+                  u"names the class after the main window, so name the main window %2 and save again"_s.arg(
+                      m_form.formClass, m_contract.formClass));
+        } else if (!m_form.components.isEmpty() && m_form.components.first().name != m_form.formClass) {
+            // uic compiles this form, but Designer's next save renames the class after the main window.
+            warning(
+                m_form.components.first(),
+                u"the main window's name differs from the form's class %1: Qt Designer will save the class "
+                u"under the main window's name, which the program cannot compile"_s.arg(m_form.formClass));
         }
         if (m_form.components.isEmpty())
             fault(m_form.formClassLine > 0 ? m_form.formClassLine : 1, u"form"_s,
@@ -167,11 +372,11 @@ private:
             const FormProperty *onClick = component.property(u"OnClick"_s);
             if (!onClick)
                 continue;
-            const QString name = onClick->text.trimmed();
-            if (!m_contract.handlers.contains(name))
+            // The program's own rule, so that what passes here binds there.
+            if (!settings::pageHandlerIndex(onClick->text.toUtf8().toStdString()))
                 fault(onClick->line, describe(component),
                       u"OnClick names \"%1\", which is no handler of the main window (it has: %2)"_s.arg(
-                          name, m_contract.handlers.join(u", "_s)));
+                          onClick->text, handlerNames()));
             else if (!hasClick(component.className))
                 fault(onClick->line, describe(component),
                       u"OnClick on a %1, which has no click to bind"_s.arg(component.className));
@@ -268,6 +473,15 @@ private:
             else
                 fault(component,
                       u"not on a board image: its ring lies on no photograph and it has no menu entry"_s);
+
+            if (highlight.title.isEmpty() && highlight.image >= 0 &&
+                !stringProperty(m_form.components[highlight.image], u"Menu"_s).isEmpty()) {
+                const FormProperty *title = component.property(u"Title"_s);
+                fault(title ? title->line : component.line, describe(component),
+                      u"no Title, though %1 puts an entry for every highlight into its Menu: the entry would "
+                      u"be "
+                      "lost"_s.arg(m_form.components[highlight.image].name));
+            }
 
             const FormProperty *type = component.property(u"HighlightType"_s);
             highlight.type = u"htSettings"_s;
