@@ -1,6 +1,7 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "designmodescope.h"
+#include "guidedwalk.h"
 #include "mainform.h"
 #include "makehighlight.h"
 #include "menuentries.h"
@@ -1138,8 +1139,7 @@ private Q_SLOTS:
                                      QStringLiteral("&TTL/LVTTL Configuration"));
         page.image->setFirst(first);
         QVERIFY(page.show());
-        SetupCtrls::StartGuideEvent message;
-        QCoreApplication::sendEvent(page.image, &message);
+        SetupCtrls::GuidedWalk::start(page.image);
         QVERIFY(first->Popup()->isVisible());
         QVERIFY(first->Pinned());
         QVERIFY(first->Lit());
