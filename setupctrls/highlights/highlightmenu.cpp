@@ -7,23 +7,21 @@
 #include "menuentries.h"
 #include "popupform.h"
 
-#include <QMenuBar>
-
 void TBoardHighlight::AddMenuEntry()
 {
-    if (!m_entryMenu)
+    QMenuBar *menu = EntryMenu();
+    if (!menu)
         return;
     const SetupCtrls::HighlightCategory &category =
         SetupCtrls::highlightTypeMeaning(m_highlightType).category;
-    if (SetupCtrls::MenuEntry *entry =
-            SetupCtrls::addMenuEntry(m_entryMenu, category, m_title, m_entryNameBase))
-        SetupCtrls::GuidedWalk::of(m_entryMenu)->addGroup(this, entry);
+    if (SetupCtrls::MenuEntry *entry = SetupCtrls::addMenuEntry(menu, category, m_title, m_entryNameBase))
+        SetupCtrls::GuidedWalk::of(menu)->addGroup(this, entry);
 }
 
 void TBoardHighlight::CheckMenuEntry(bool Value)
 {
-    if (m_entryMenu)
-        SetupCtrls::checkMenuEntry(m_entryMenu, categoryCaption(), m_title, Value);
+    if (const QMenuBar *menu = EntryMenu())
+        SetupCtrls::checkMenuEntry(menu, categoryCaption(), m_title, Value);
 }
 
 QString TBoardHighlight::categoryCaption() const
@@ -46,14 +44,14 @@ void TBoardHighlight::MenuEntryClick(QObject *Sender)
 
 void TBoardHighlight::PreviousClick()
 {
-    if (m_entryMenu)
-        SetupCtrls::GuidedWalk::of(m_entryMenu)->previous(this);
+    if (QMenuBar *menu = EntryMenu())
+        SetupCtrls::GuidedWalk::of(menu)->previous(this);
 }
 
 void TBoardHighlight::NextClick()
 {
-    if (m_entryMenu)
-        SetupCtrls::GuidedWalk::of(m_entryMenu)->next(this);
+    if (QMenuBar *menu = EntryMenu())
+        SetupCtrls::GuidedWalk::of(menu)->next(this);
 }
 
 void TBoardHighlight::DoneClick()
