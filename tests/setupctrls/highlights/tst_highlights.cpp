@@ -463,6 +463,24 @@ private Q_SLOTS:
         QCOMPARE(talvo::tag(settings->Popup()), 1);
     }
 
+    // A group has one popup, also once its members are retitled after it was built: the popup keeps its
+    // caption, and the member that did not build it builds no second one under the new caption.
+    void aRetitledGroupKeepsItsOnePopup()
+    {
+        Page page;
+        const auto [usb, mini] = page.linkedPair();
+        QVERIFY(page.show());
+        usb->MouseEnter(false);
+        usb->MouseLeave(false);
+        QVERIFY(usb->Popup());
+        usb->setTitle(QStringLiteral("&USB Port"));
+        mini->setTitle(QStringLiteral("&USB Port"));
+        mini->MouseEnter(false);
+        QVERIFY(!mini->Popup());
+        QVERIFY(usb->Popup()->isVisible());
+        QVERIFY(popupsCaptioned(QStringLiteral("USB Port")).isEmpty());
+    }
+
     void clickPinsAndLeaveKeepsIt()
     {
         Page page;
