@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QMetaMethod>
 
 namespace {
 // GLib's event dispatcher announces "about to block" at every pass, even with posted events still queued;
@@ -77,21 +78,26 @@ QFont Application::defaultFont()
     return font;
 }
 
+bool Application::hasIdleHandler() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Application::idle));
+}
+
 void Application::onAboutToBlock()
 {
     // A message box shown from inside the idle call runs a loop of its own, which would come back here.
-    if (m_inIdle || !OnIdle)
+    if (m_inIdle || !hasIdleHandler())
         return;
     m_inIdle = true;
     bool done = true;
     try {
-        fireEvent(OnIdle, static_cast<QObject *>(this), done);
+        Q_EMIT idle(this, done);
     } catch (...) {
         talvo::showErrorBox(std::current_exception());
     }
     m_inIdle = false;
     // A handler that leaves done false wants to be called again without waiting for a message.
-    if (!done && OnIdle) {
+    if (!done && hasIdleHandler()) {
         if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
             dispatcher->wakeUp();
     }

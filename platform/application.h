@@ -1,7 +1,5 @@
 #pragma once
 
-#include "events.h"
-
 #include <QApplication>
 #include <QFont>
 
@@ -9,7 +7,7 @@ namespace talvo {
 
 // The application object both programs run on. Besides Qt's event loop it offers the two things the
 // programs expect of their platform:
-//  - an idle slot, called each time the event queue has run empty (a handler may clear the slot from
+//  - the idle signal, emitted each time the event queue has run empty (a handler may disconnect itself from
 //    inside its own call);
 //  - the standard error report: an exception that escapes an event handler, a timer tick or an idle call
 //    is shown in the standard error box (talvo::showErrorBox), and the program goes on.
@@ -23,8 +21,8 @@ public:
 
     static Application *instance();
 
-    // The idle event. Assign or clear it at any time, also from inside the handler.
-    TIdleEvent OnIdle;
+    // Whether anything is connected to idle().
+    bool hasIdleHandler() const;
 
     // Asks the event loop to end: at once when it runs, or as soon as it starts when asked before.
     void terminate();
@@ -41,6 +39,11 @@ public:
     // are 11 pixels high at 96 dpi. The application makes it its default font, so popups, the supporter's
     // windows, dialogs and message boxes all speak the face of the main window.
     static QFont defaultFont();
+
+Q_SIGNALS:
+    // The idle event, with the application as sender; connect directly. A handler that leaves done false
+    // asks for another call without waiting for a message.
+    void idle(QObject *sender, bool &done);
 
 private:
     void onAboutToBlock();

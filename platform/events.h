@@ -13,9 +13,6 @@ using TNotifyEvent = std::function<void(QObject *sender)>;
 using TPCIEvent = std::function<QString(QObject *sender, std::int32_t cardIndex)>;
 using TCalibEvent = std::function<QString(QObject *sender, std::uint8_t channel, bool &itsAllBad)>;
 using TRadioPanelChangeEvent = std::function<void(QObject *sender)>;
-// The application's idle event: sender and a "done" flag by reference. Leaving done false asks for
-// another idle call without waiting for a message.
-using TIdleEvent = std::function<void(QObject *sender, bool &done)>;
 
 namespace talvo {
 

@@ -171,9 +171,7 @@ void TMainForm::FormCreate()
     // The supporter builds its windows the first time the event loop goes idle, once this window exists and
     // is the application's main window.
     if (talvo::Application *app = talvo::Application::instance())
-        app->OnIdle = [supporter = SetSup](QObject *sender, bool &done) {
-            supporter->ApplicationIdle(sender, done);
-        };
+        connect(app, &talvo::Application::idle, SetSup, &TSetupSupporter::ApplicationIdle);
 }
 
 void TMainForm::Exit2Click()

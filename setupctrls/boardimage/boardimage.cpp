@@ -15,20 +15,6 @@
 #include <QPainter>
 #include <QWindow>
 
-namespace SetupCtrls {
-
-StartGuideEvent::StartGuideEvent(int message, qintptr wParam, qintptr lParam)
-    : QEvent(eventType()), m_message(message), m_wParam(wParam), m_lParam(lParam)
-{}
-
-QEvent::Type StartGuideEvent::eventType()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-} // namespace SetupCtrls
-
 namespace {
 
 // The highlight of the image's form named `name`, known by its class name: the image sits below the
@@ -315,21 +301,4 @@ void TBoardImage::paintEvent(QPaintEvent *)
         throw;
     }
     m_drawing = saved;
-}
-
-bool TBoardImage::event(QEvent *event)
-{
-    if (event->type() == SetupCtrls::StartGuideEvent::eventType()) {
-        handleStartGuide(*static_cast<SetupCtrls::StartGuideEvent *>(event));
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void TBoardImage::handleStartGuide(const SetupCtrls::StartGuideEvent &message)
-{
-    if (message.message() != SetupCtrls::StartGuideEvent::WM_STARTGUIDE || !m_first)
-        return;
-    SetupCtrls::StartGuideEvent handedOn(message.message(), message.wParam(), message.lParam());
-    QCoreApplication::sendEvent(m_first, &handedOn);
 }

@@ -1,35 +1,11 @@
 #pragma once
 
-#include <QEvent>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 class QMenuBar;
 class TPicture;
-
-namespace SetupCtrls {
-
-// The start-guide message, delivered synchronously (QCoreApplication::sendEvent) to a board image, which
-// hands it on to its First highlight: what starting the walk means is the highlight's to say.
-class StartGuideEvent : public QEvent {
-public:
-    static constexpr int WM_STARTGUIDE = 0x04A2;
-
-    explicit StartGuideEvent(int message = WM_STARTGUIDE, qintptr wParam = 0, qintptr lParam = 0);
-    static QEvent::Type eventType();
-
-    int message() const { return m_message; }
-    qintptr wParam() const { return m_wParam; }
-    qintptr lParam() const { return m_lParam; }
-
-private:
-    int m_message;
-    qintptr m_wParam;
-    qintptr m_lParam;
-};
-
-} // namespace SetupCtrls
 
 // The board photograph on the main window and the parent of the highlights.
 class TBoardImage : public QWidget {
@@ -51,8 +27,8 @@ public:
     explicit TBoardImage(QWidget *parent = nullptr);
     ~TBoardImage() override;
 
-    // The highlight at which the guided walk starts. The image only keeps it and hands it the start-guide
-    // message, so it knows it as a widget; by name (below), only a TBoardHighlight is taken.
+    // The highlight at which the guided walk starts (SetupCtrls::GuidedWalk::start). The image only keeps it,
+    // so it knows it as a widget; by name (below), only a TBoardHighlight is taken.
     QWidget *First() const;
     void setFirst(QWidget *first);
     QMenuBar *Menu() const;
@@ -104,11 +80,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void HandlePictureChange();
-    void handleStartGuide(const SetupCtrls::StartGuideEvent &message);
     void loadPictureFile(bool report);
 
     TPicture *m_picture = nullptr;

@@ -4,6 +4,8 @@
 #include "highlighttypes.h"
 #include "leftclick.h"
 #include "setupctrlsenums.h"
+// A highlight's Title forms come with it.
+#include "titleforms.h" // IWYU pragma: export
 
 #include <QColor>
 #include <QImage>
@@ -18,18 +20,6 @@ class TRadioPanel;
 namespace SetupCtrls {
 struct PopupPlacement;
 }
-
-namespace SetupCtrls {
-
-// The popup window's caption for a title: every '&' removed ("&TTL/LVTTL Configuration" gives
-// "TTL/LVTTL Configuration").
-QString popupCaptionFor(const QString &title);
-// The identifier form of a title, the stem of its menu entry's component name: leading characters dropped up
-// to the first ASCII letter or '_', then everything but ASCII letters, digits and '_' dropped
-// ("&Digital I/O Connector" gives "DigitalIOConnector").
-QString entryNameBaseFor(const QString &title);
-
-} // namespace SetupCtrls
 
 // A ring over a part of the board photograph, with its popup window and menu entry.
 //
@@ -85,8 +75,8 @@ public:
     float LitWeight() const { return m_look.litWeight; }
     float BrightWeight() const { return m_look.brightWeight; }
 
-    // The control's standard operations, also run by the board image's start-guide message, the menu
-    // entries and the popup's navigation. Propagated is true when a linked highlight passes the call on.
+    // The control's standard operations, also run by the guided walk (its start, the menu entries and the
+    // popup's navigation). Propagated is true when a linked highlight passes the call on.
     virtual void MouseEnter(bool Propagated);
     virtual void MouseLeave(bool Propagated);
     // A left-button click: OnClick, then Pin.
@@ -100,10 +90,11 @@ public:
     void PopupClosed();
     void Unlight();
 
-    // Menu entries and the popup's navigation.
+    // The menu entry and the popup's buttons. The entry joins the main menu's guided walk
+    // (SetupCtrls::GuidedWalk), through which Previous and Next go.
     void AddMenuEntry();
     void CheckMenuEntry(bool Value);
-    // Sender: the menu entry clicked, or a highlight when navigation or a caller opens this group.
+    // Sender: the menu entry clicked, or a highlight when the walk or a caller opens this group.
     void MenuEntryClick(QObject *Sender);
     void PreviousClick();
     void NextClick();
@@ -121,8 +112,6 @@ public:
     TNotifyEvent OnClick;
 
 protected:
-    // The board image's start-guide message, which the image hands on to its First highlight.
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -135,7 +124,6 @@ private:
     SetupCtrls::PopupPlacement popupPlacement() const;
     void BuildImages();
     bool parentIsBoardImage() const;
-    void walkCategory(int step);
     QString categoryCaption() const;
 
     QImage m_restImage;

@@ -5,20 +5,19 @@
 #include <QMenu>
 #include <QMenuBar>
 
-TMenuEntry::TMenuEntry(const QString &caption, QObject *owner) : QAction(caption, owner)
+namespace SetupCtrls {
+
+MenuEntry::MenuEntry(const QString &caption, QObject *owner) : QAction(caption, owner)
 {
     setCheckable(true);
     connect(this, &QAction::triggered, this, [this](bool checked) {
         // Qt has already toggled the mark; the handler decides it, from the state the user clicked on.
         setChecked(!checked);
-        if (OnClick)
-            talvo::fireEvent(OnClick, this);
+        Q_EMIT clicked();
     });
 }
 
-TMenuEntry::~TMenuEntry() = default;
-
-namespace SetupCtrls {
+MenuEntry::~MenuEntry() = default;
 
 QString freeComponentName(const QString &stem, const QStringList &taken)
 {
@@ -65,13 +64,13 @@ MenuEntryPlace findMenuEntry(const QMenuBar *menuBar, const QString &category, c
     return place;
 }
 
-TMenuEntry *addMenuEntry(QMenuBar *menuBar, const HighlightCategory &category, const QString &title,
-                         const QString &nameBase)
+MenuEntry *addMenuEntry(QMenuBar *menuBar, const HighlightCategory &category, const QString &title,
+                        const QString &nameBase)
 {
     // Category menus and entries belong to the main menu's owner, the main window.
     QObject *owner = menuBar->parent() ? menuBar->parent() : menuBar;
     const auto makeEntry = [&](QMenu *menu) {
-        auto *entry = new TMenuEntry(title, owner);
+        auto *entry = new MenuEntry(title, owner);
         entry->setObjectName(freeComponentName(nameBase, componentNames(owner)));
         menu->addAction(entry);
         return entry;
@@ -109,20 +108,6 @@ void checkMenuEntry(const QMenuBar *menuBar, const QString &category, const QStr
 {
     if (QAction *entry = findMenuEntry(menuBar, category, title).entry)
         entry->setChecked(checked);
-}
-
-QAction *neighbourEntry(const QMenuBar *menuBar, const QString &category, const QString &title, int step)
-{
-    const MenuEntryPlace place = findMenuEntry(menuBar, category, title);
-    if (!place.entry)
-        return nullptr;
-    return place.menu->actions().at((place.index + step + place.count) % place.count);
-}
-
-void runMenuEntryClick(QAction *item, QObject *sender)
-{
-    if (auto *entry = qobject_cast<TMenuEntry *>(item); entry && entry->OnClick)
-        talvo::fireEvent(entry->OnClick, sender);
 }
 
 } // namespace SetupCtrls

@@ -1,29 +1,28 @@
 #pragma once
 
-#include "events.h"
-
 #include <QAction>
 #include <QStringList>
 
 class QMenu;
 class QMenuBar;
 
-// A highlight's menu entry: a checkable item whose check mark the program sets (clicking it does not
-// toggle the mark by itself) and whose click handler gets the clicked entry, or another sender, as Sender.
-class TMenuEntry : public QAction {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TMenuEntry)
-
-public:
-    TMenuEntry(const QString &caption, QObject *owner);
-    ~TMenuEntry() override;
-
-    TNotifyEvent OnClick;
-};
-
 namespace SetupCtrls {
 
 struct HighlightCategory;
+
+// A highlight's menu entry: a checkable item whose check mark the program sets. Clicking it does not toggle
+// the mark by itself; it says that it was clicked, and the group's handler decides the mark.
+class MenuEntry : public QAction {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MenuEntry)
+
+public:
+    MenuEntry(const QString &caption, QObject *owner);
+    ~MenuEntry() override;
+
+Q_SIGNALS:
+    void clicked();
+};
 
 // A component name made at run time: the stem followed by the smallest number from 1 upward that no name
 // in `taken` has, compared without regard to case ("Settings1", then "Settings2" if Settings1 is taken).
@@ -46,14 +45,9 @@ MenuEntryPlace findMenuEntry(const QMenuBar *menuBar, const QString &category, c
 // entry of that caption already; without such a menu, a new category menu goes in first, at its place. An
 // empty title makes only the category menu. Menus and entries belong to the main menu's owner, the main
 // window, and are named after their stem (`nameBase` for the entry). Returns the new entry, or none.
-TMenuEntry *addMenuEntry(QMenuBar *menuBar, const HighlightCategory &category, const QString &title,
-                         const QString &nameBase);
+MenuEntry *addMenuEntry(QMenuBar *menuBar, const HighlightCategory &category, const QString &title,
+                        const QString &nameBase);
 // Sets the check mark of the entry findMenuEntry finds; nothing when there is none.
 void checkMenuEntry(const QMenuBar *menuBar, const QString &category, const QString &title, bool checked);
-// The item `step` places from the entry findMenuEntry finds, in its category menu, wrapping around at both
-// ends; none when there is no such entry.
-QAction *neighbourEntry(const QMenuBar *menuBar, const QString &category, const QString &title, int step);
-// Runs an entry's click handler with `sender` as Sender; an item that no highlight made has none to run.
-void runMenuEntryClick(QAction *item, QObject *sender);
 
 } // namespace SetupCtrls

@@ -2,6 +2,7 @@
 
 #include "anchors.h"
 #include "closemoveresize.h"
+#include "events.h"
 #include "linepitch.h"
 #include "pointeronwindow.h"
 #include "radiopanel.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +74,14 @@ talvo::OuterRules popupRules(const PopupPlacement &placement, const QSize &panel
     return rules;
 }
 
+bool windowClaimsPopup(const QString &caption, int tag)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [&](const QWidget *window) {
+        return window->windowTitle() == caption && talvo::tag(window) == tag;
+    });
+}
+
 } // namespace SetupCtrls
 
 TPopupForm::TPopupForm(QWidget *owner, const SetupCtrls::PopupSetup &setup)
@@ -100,8 +111,12 @@ QSize TPopupForm::takeInPanel(TRadioPanel *panel, const QString &caption)
     m_memoHeight = panel ? panel->MemoHeight() : TRadioPanel::defaultMemoHeight;
     if (!panel)
         return QSize();
-    OnActivate = panel->OnActivate;
-    OnDeactivate = panel->OnDeactivate;
+    // The page's activation handlers become the window's own, as they are now.
+    connect(this, &TPopupForm::activeChanged, this,
+            [this, onActivate = panel->OnActivate, onDeactivate = panel->OnDeactivate](bool active) {
+                if (const TNotifyEvent &handler = active ? onActivate : onDeactivate)
+                    talvo::fireEvent(handler, this);
+            });
     panel->move(0, 0);
     const QSize client(panel->width(), panel->height() + m_memoHeight + belowPanelHeight);
     resize(client);
@@ -303,9 +318,6 @@ void TPopupForm::changeEvent(QEvent *event)
         if (active != m_active) {
             m_active = active;
             Q_EMIT activeChanged(active);
-            const TNotifyEvent &handler = active ? OnActivate : OnDeactivate;
-            if (handler)
-                talvo::fireEvent(handler, this);
         }
     }
     QWidget::changeEvent(event);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "events.h"
 #include "windowframe.h"
 
 #include <QBasicTimer>
@@ -36,6 +35,10 @@ struct PopupPlacement {
 // at the client size `panelClient` that its panel asks for, or at a fixed outer size without a panel; never
 // smaller than it starts.
 talvo::OuterRules popupRules(const PopupPlacement &placement, const QSize &panelClient, const QSize &screen);
+
+// Whether a window of the application, shown or hidden, has the caption and tag of a popup; a highlight
+// builds no popup of its own while one has.
+bool windowClaimsPopup(const QString &caption, int tag);
 
 // What a popup is built from: its caption and tag, the radio panel it takes in (none for a plain popup) and
 // what its place follows from.
@@ -84,14 +87,11 @@ public:
     // Shows the window, brings it to the front and makes it the active window.
     void showAndRaise();
 
-    // The window's activation events; they hold the radio panel's handlers and get the window as sender.
-    TNotifyEvent OnActivate;
-    TNotifyEvent OnDeactivate;
-
 Q_SIGNALS:
     // The window closed (it is hidden now), by whichever way.
     void closed();
-    // The window became, or stopped being, the active window; emitted before the activation events run.
+    // The window became, or stopped being, the active window. The radio panel's OnActivate and
+    // OnDeactivate, as they stood when the window took the panel in, run on it with the window as sender.
     void activeChanged(bool active);
     // The window was shown or hidden.
     void shownOrHidden();

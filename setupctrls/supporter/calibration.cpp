@@ -12,40 +12,21 @@ namespace SetupCtrls {
 
 namespace {
 
-// Holds a button's replaceable click handler.
-class ButtonClickSlot : public QObject {
-public:
-    static constexpr const char *name = "qt_talvo_buttonclick";
-    explicit ButtonClickSlot(QAbstractButton *button) : QObject(button)
-    {
-        setObjectName(QLatin1String(name));
-        connect(button, &QAbstractButton::clicked, this, [this, button] {
-            if (handler)
-                talvo::fireEvent(handler, static_cast<QObject *>(button));
-        });
-    }
-    static ButtonClickSlot *of(const QAbstractButton *button)
-    {
-        return static_cast<ButtonClickSlot *>(
-            button->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
-    }
-    TNotifyEvent handler;
-};
+// The name of the object that a button's click handler is connected through.
+const QString clickContextName = QStringLiteral("qt_talvo_buttonclick");
 
 } // namespace
 
 void setButtonClick(QAbstractButton *button, TNotifyEvent handler)
 {
-    ButtonClickSlot *slot = ButtonClickSlot::of(button);
-    if (!slot)
-        slot = new ButtonClickSlot(button);
-    slot->handler = std::move(handler);
-}
-
-TNotifyEvent buttonClick(const QAbstractButton *button)
-{
-    const ButtonClickSlot *slot = ButtonClickSlot::of(button);
-    return slot ? slot->handler : TNotifyEvent();
+    // The earlier handler goes with the object it was connected through.
+    delete button->findChild<QObject *>(clickContextName, Qt::FindDirectChildrenOnly);
+    auto *context = new QObject(button);
+    context->setObjectName(clickContextName);
+    QObject::connect(button, &QAbstractButton::clicked, context, [button, handler = std::move(handler)] {
+        if (handler)
+            talvo::fireEvent(handler, static_cast<QObject *>(button));
+    });
 }
 
 } // namespace SetupCtrls

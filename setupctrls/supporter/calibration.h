@@ -36,8 +36,8 @@ private:
     std::function<QWidget *()> m_get;
 };
 
-// A button's click handler as an event slot that the calibration flow can replace.
+// Makes `handler` the button's click handler in place of the one set before, if any; an unassigned handler
+// leaves the button without one. The handler gets the button as sender.
 void setButtonClick(QAbstractButton *button, TNotifyEvent handler);
-TNotifyEvent buttonClick(const QAbstractButton *button);
 
 } // namespace SetupCtrls

@@ -4,11 +4,11 @@
 
 #include "anchors.h"
 #include "boardimage.h"
+#include "guidedwalk.h"
 #include "mainform.h"
 #include "rtfreader.h"
 #include "vclmath.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -147,10 +147,10 @@ void THelpForm::StartButtonClick(QObject *)
     QWidget *mainForm = talvo::mainForm();
     if (!mainForm)
         return;
+    // The first board image among the window's own controls, a derived one too; none further down.
     for (QObject *child : talvo::clientArea(mainForm)->children()) {
-        if (auto *image = qobject_cast<TBoardImage *>(child)) {
-            SetupCtrls::StartGuideEvent message;
-            QCoreApplication::sendEvent(image, &message);
+        if (const auto *image = qobject_cast<TBoardImage *>(child)) {
+            SetupCtrls::GuidedWalk::start(image);
             return;
         }
     }

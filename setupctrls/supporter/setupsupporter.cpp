@@ -109,9 +109,9 @@ QString TSetupSupporter::BoardName() const
 
 void TSetupSupporter::ApplicationIdle(QObject *, bool &)
 {
-    // The application calls a copy of its slot, so clearing it from here is safe.
+    // The build runs once: the handler takes itself off the application's idle event first.
     if (talvo::Application *app = talvo::Application::instance())
-        app->OnIdle = nullptr;
+        disconnect(app, &talvo::Application::idle, this, &TSetupSupporter::ApplicationIdle);
     BuildWindows();
 }
 

@@ -89,7 +89,7 @@ public:
     // CardNameB when UseCardNameB, else CardNameA.
     QString BoardName() const;
 
-    // The application's idle handler: removes itself from the application, then builds.
+    // The application's idle handler (talvo::Application::idle): disconnects itself, then builds.
     void ApplicationIdle(QObject *Sender, bool &Done);
     void BuildWindows();
     void ShowCardsWindow(QObject *Sender);

@@ -6,6 +6,7 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "designmode.h"
+#include "guidedwalk.h"
 #include "messagebox.h"
 #include "picture.h"
 #include "popupform.h"
@@ -301,8 +302,7 @@ private Q_SLOTS:
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(ring, &leave);
         }
-        SetupCtrls::StartGuideEvent start;
-        QCoreApplication::sendEvent(image, &start);
+        SetupCtrls::GuidedWalk::start(image);
         QCoreApplication::processEvents();
 
         const QByteArray after = saved();

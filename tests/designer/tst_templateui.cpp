@@ -65,7 +65,8 @@ private Q_SLOTS:
     {
         talvo::setMainForm(nullptr);
         const std::unique_ptr<TMainForm> compiled = settings::createMainForm();
-        talvo::Application::instance()->OnIdle = nullptr;
+        // The compiled page's supporter is not to build its windows here.
+        QObject::disconnect(talvo::Application::instance(), &talvo::Application::idle, nullptr, nullptr);
 
         QUiLoader loader;
         loader.clearPluginPaths();

@@ -36,17 +36,21 @@ class TestApplication : public QObject {
 private Q_SLOTS:
     void init() { m_messages.clear(); }
 
-    void cleanup() { talvo::Application::instance()->OnIdle = nullptr; }
+    void cleanup()
+    {
+        QObject::disconnect(talvo::Application::instance(), &talvo::Application::idle, nullptr, nullptr);
+    }
 
     void idleRunsOnlyOnceTheQueueIsEmpty()
     {
         Recorder recorder;
         for (int i = 0; i < 50; ++i)
             QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
-        talvo::Application::instance()->OnIdle = [&](QObject *sender, bool &) {
-            QCOMPARE(sender, talvo::Application::instance());
-            recorder.log << QStringLiteral("idle");
-        };
+        connect(talvo::Application::instance(), &talvo::Application::idle, &recorder,
+                [&](QObject *sender, bool &) {
+                    QCOMPARE(sender, talvo::Application::instance());
+                    recorder.log << QStringLiteral("idle");
+                });
         QVERIFY(recorder.log.isEmpty());
         runLoop(50);
         QVERIFY(recorder.log.size() > 50);
@@ -56,9 +60,8 @@ private Q_SLOTS:
     void idleRunsAgainWheneverTheLoopGoesIdle()
     {
         int calls = 0;
-        talvo::Application::instance()->OnIdle = [&](QObject *, bool &) {
-            ++calls;
-        };
+        connect(talvo::Application::instance(), &talvo::Application::idle, this,
+                [&](QObject *, bool &) { ++calls; });
         QTimer ticker;
         ticker.start(5);
         runLoop(100);
@@ -68,26 +71,28 @@ private Q_SLOTS:
     void handlerClearingItselfIsNotCalledAgain()
     {
         int calls = 0;
-        talvo::Application::instance()->OnIdle = [&calls](QObject *, bool &) {
-            ++calls;
-            // Destroys the very function object that is running: the application must have copied it.
-            talvo::Application::instance()->OnIdle = nullptr;
-            QCOMPARE(calls, 1);
-        };
+        QMetaObject::Connection connection;
+        connection = connect(talvo::Application::instance(), &talvo::Application::idle, this,
+                             [&calls, &connection](QObject *, bool &) {
+                                 ++calls;
+                                 QObject::disconnect(connection);
+                                 QCOMPARE(calls, 1);
+                             });
         QTimer ticker;
         ticker.start(5);
         runLoop(80);
         QCOMPARE(calls, 1);
-        QVERIFY(!talvo::Application::instance()->OnIdle);
+        QVERIFY(!talvo::Application::instance()->hasIdleHandler());
     }
 
     void doneFalseAsksForAnotherCallWithoutAMessage()
     {
         int calls = 0;
-        talvo::Application::instance()->OnIdle = [&calls](QObject *, bool &done) {
-            if (++calls < 5)
-                done = false;
-        };
+        connect(talvo::Application::instance(), &talvo::Application::idle, this,
+                [&calls](QObject *, bool &done) {
+                    if (++calls < 5)
+                        done = false;
+                });
         runLoop(100); // no timer ticks in between: only done = false brings the loop back
         QCOMPARE(calls, 5);
     }
@@ -106,6 +111,7 @@ private Q_SLOTS:
         const int before = talvo::reportedErrors();
         bool laterRan = false;
         QObject target;
+        QMetaObject::Connection idleConnection;
         if (where == QLatin1String("timer")) {
             QTimer::singleShot(0, &target, [] { throw std::runtime_error("Tick failed"); });
         } else if (where == QLatin1String("event")) {
@@ -122,10 +128,11 @@ private Q_SLOTS:
             thrower->setParent(&target);
             QCoreApplication::postEvent(thrower, new QEvent(QEvent::User));
         } else {
-            talvo::Application::instance()->OnIdle = [](QObject *, bool &) {
-                talvo::Application::instance()->OnIdle = nullptr;
-                throw std::runtime_error("Tick failed");
-            };
+            idleConnection = connect(talvo::Application::instance(), &talvo::Application::idle, &target,
+                                     [&idleConnection](QObject *, bool &) {
+                                         QObject::disconnect(idleConnection);
+                                         throw std::runtime_error("Tick failed");
+                                     });
         }
         QTimer::singleShot(30, &target, [&laterRan] { laterRan = true; });
         runLoop(80);

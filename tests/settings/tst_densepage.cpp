@@ -64,11 +64,7 @@ private Q_SLOTS:
             QTRY_VERIFY(h->FirstPaintDone());
     }
 
-    void cleanup()
-    {
-        talvo::Application::instance()->OnIdle = nullptr;
-        form.reset();
-    }
+    void cleanup() { form.reset(); }
 
     void photographIsTheDenseRenditionPixelForPixel()
     {

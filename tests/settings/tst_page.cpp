@@ -84,11 +84,7 @@ private Q_SLOTS:
         form = settings::createMainForm();
     }
 
-    void cleanup()
-    {
-        talvo::Application::instance()->OnIdle = nullptr;
-        form.reset();
-    }
+    void cleanup() { form.reset(); }
 
     // The photograph is compiled in, but a broken one must still leave a working guide: the standard error
     // box, then the page over an empty board image.
@@ -331,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(!s->OnBeginCalib() && !s->OnGetCardString && !s->OnGetCalibString && !s->OnStopButtonClick &&
                 !s->OnStartButtonClick);
         // FormCreate handed the supporter's idle handler to the application; nothing is built yet.
-        QVERIFY(talvo::Application::instance()->OnIdle);
+        QVERIFY(talvo::Application::instance()->hasIdleHandler());
         QVERIFY(!s->HelpForm() && !s->TechForm() && !s->HeaderLabel());
     }
 
@@ -426,7 +422,7 @@ private Q_SLOTS:
         form->TechnicalSupport1->trigger();
         showAndPaint();
         QVERIFY(runUntil([&] { return form->SetSup->HeaderLabel() != nullptr; }));
-        QVERIFY(!talvo::Application::instance()->OnIdle);
+        QVERIFY(!talvo::Application::instance()->hasIdleHandler());
         QCOMPARE(form->SetSup->HeaderLabel()->text(), QStringLiteral("TALVO-24 Settings Program"));
         QVERIFY(runUntil([&] { return form->SetSup->HelpForm()->isVisible(); }));
         QVERIFY(!form->SetSup->TechForm()->isVisible());

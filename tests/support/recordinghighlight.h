@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-// A highlight that writes down what the board image's start-guide message asks of it.
+// A highlight that writes down what the start of the guided walk asks of it.
 class RecordingHighlight : public TBoardHighlight {
 public:
     using TBoardHighlight::TBoardHighlight;

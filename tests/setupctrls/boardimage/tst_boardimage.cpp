@@ -2,7 +2,6 @@
 #include "designmodescope.h"
 #include "mainform.h"
 #include "picture.h"
-#include "recordinghighlight.h"
 #include "syscolors.h"
 
 #include <QMainWindow>
@@ -41,8 +40,6 @@ protected:
         return false;
     }
 };
-
-using testsupport::RecordingHighlight;
 
 } // namespace
 
@@ -327,41 +324,6 @@ private Q_SLOTS:
         int w = 77, h = 66;
         QVERIFY(image.CanAutoSize(w, h));
         QCOMPARE(QSize(w, h), proposed);
-    }
-
-    void startGuide_data()
-    {
-        QTest::addColumn<bool>("withFirst");
-        QTest::addColumn<QStringList>("calls");
-        QTest::newRow("First unset") << false << QStringList();
-        QTest::newRow("First set") << true
-                                   << QStringList{QStringLiteral("enter 0"), QStringLiteral("click"),
-                                                  QStringLiteral("leave 0")};
-    }
-
-    void startGuide()
-    {
-        QFETCH(bool, withFirst);
-        QFETCH(QStringList, calls);
-        TBoardImage image;
-        auto *highlight = new RecordingHighlight(&image);
-        if (withFirst)
-            image.setFirst(highlight);
-        SetupCtrls::StartGuideEvent message;
-        QCOMPARE(message.message(), 0x04A2);
-        QCoreApplication::sendEvent(&image, &message);
-        QCOMPARE(highlight->calls, calls);
-    }
-
-    void startGuideAfterFirstIsGone()
-    {
-        TBoardImage image;
-        auto highlight = std::make_unique<RecordingHighlight>(&image);
-        image.setFirst(highlight.get());
-        highlight.reset();
-        QCOMPARE(image.First(), nullptr);
-        SetupCtrls::StartGuideEvent message;
-        QCoreApplication::sendEvent(&image, &message); // nothing to call, nothing breaks
     }
 };
 

@@ -1,6 +1,7 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "designmodescope.h"
+#include "guidedwalk.h"
 #include "mainform.h"
 #include "makehighlight.h"
 #include "menuentries.h"
@@ -460,6 +461,24 @@ private Q_SLOTS:
         settings->MouseEnter(false);
         QVERIFY(settings->Popup());
         QCOMPARE(talvo::tag(settings->Popup()), 1);
+    }
+
+    // A group has one popup, also once its members are retitled after it was built: the popup keeps its
+    // caption, and the member that did not build it builds no second one under the new caption.
+    void aRetitledGroupKeepsItsOnePopup()
+    {
+        Page page;
+        const auto [usb, mini] = page.linkedPair();
+        QVERIFY(page.show());
+        usb->MouseEnter(false);
+        usb->MouseLeave(false);
+        QVERIFY(usb->Popup());
+        usb->setTitle(QStringLiteral("&USB Port"));
+        mini->setTitle(QStringLiteral("&USB Port"));
+        mini->MouseEnter(false);
+        QVERIFY(!mini->Popup());
+        QVERIFY(usb->Popup()->isVisible());
+        QVERIFY(popupsCaptioned(QStringLiteral("USB Port")).isEmpty());
     }
 
     void clickPinsAndLeaveKeepsIt()
@@ -1138,8 +1157,7 @@ private Q_SLOTS:
                                      QStringLiteral("&TTL/LVTTL Configuration"));
         page.image->setFirst(first);
         QVERIFY(page.show());
-        SetupCtrls::StartGuideEvent message;
-        QCoreApplication::sendEvent(page.image, &message);
+        SetupCtrls::GuidedWalk::start(page.image);
         QVERIFY(first->Popup()->isVisible());
         QVERIFY(first->Pinned());
         QVERIFY(first->Lit());

@@ -87,9 +87,7 @@ int main(int argc, char **argv)
             supporter->TechForm()->showInFront();
     });
 
-    app.OnIdle = [supporter](QObject *sender, bool &done) {
-        supporter->ApplicationIdle(sender, done);
-    };
+    QObject::connect(&app, &talvo::Application::idle, supporter, &TSetupSupporter::ApplicationIdle);
     window.resize(1000, 700);
     window.move(200, 100);
     window.show();

@@ -80,7 +80,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        talvo::Application::instance()->OnIdle = nullptr;
         m_duringMessage = nullptr;
         talvo::setMainForm(nullptr);
     }
@@ -439,14 +438,10 @@ private Q_SLOTS:
         MainWindow main = makeMainWindow();
         main.window->show();
         TSetupSupporter supporter(main.window.get());
-        int builds = 0;
-        talvo::Application::instance()->OnIdle = [&](QObject *sender, bool &done) {
-            ++builds;
-            supporter.ApplicationIdle(sender, done);
-        };
+        connect(talvo::Application::instance(), &talvo::Application::idle, &supporter,
+                &TSetupSupporter::ApplicationIdle);
         runLoop(300);
-        QCOMPARE(builds, 1);
-        QVERIFY(!talvo::Application::instance()->OnIdle);
+        QVERIFY(!talvo::Application::instance()->hasIdleHandler());
         QCOMPARE(main.window->findChildren<THelpForm *>().size(), 1);
         QCOMPARE(main.window->findChildren<TTechForm *>().size(), 1);
         QCOMPARE(talvo::clientArea(main.window.get())->findChildren<QLabel *>().size(), 1);
@@ -662,9 +657,8 @@ private Q_SLOTS:
         TSetupSupporter supporter(main.window.get());
         testsupport::SeamOverride refuse(SetupCtrls::TTimerWindow::startSystemTimer,
                                          [](QObject *, int) { return 0; });
-        talvo::Application::instance()->OnIdle = [&](QObject *sender, bool &done) {
-            supporter.ApplicationIdle(sender, done);
-        };
+        connect(talvo::Application::instance(), &talvo::Application::idle, &supporter,
+                &TSetupSupporter::ApplicationIdle);
         // The idle slot runs only from a real event loop that goes idle.
         runLoop(200);
         QCOMPARE(m_messages.size(), 1);
