@@ -7,10 +7,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cstdint>
+
 #include <sys/timerfd.h>
 #include <unistd.h>
-
-#include <cstdint>
 
 // ---- TImage ----
 

@@ -8,11 +8,10 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
-#include <benchmark/benchmark.h>
-
-#include <malloc.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 #include "helpform.h"
 
-#include "windowframe.h"
-
 #include "anchors.h"
 #include "boardimage.h"
 #include "mainform.h"
 #include "rtfreader.h"
 #include "vclmath.h"
+#include "windowframe.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <csignal>
+
 #include <sys/resource.h>
 
 using namespace tools;
