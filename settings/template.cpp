@@ -4,7 +4,9 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "densephotograph.h"
+#include "helpform.h"
 #include "mainform.h"
+#include "memoforms.h"
 #include "pagehandlers.h"
 #include "setupsupporter.h"
 #include "threejumper.h"
@@ -17,6 +19,8 @@
 
 #include <array>
 #include <utility>
+
+using enum SetupCtrls::TJumperState;
 
 namespace {
 

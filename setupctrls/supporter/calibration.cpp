@@ -42,12 +42,6 @@ void setButtonClick(QAbstractButton *button, TNotifyEvent handler)
     slot->handler = std::move(handler);
 }
 
-TNotifyEvent buttonClick(const QAbstractButton *button)
-{
-    const ButtonClickSlot *slot = ButtonClickSlot::of(button);
-    return slot ? slot->handler : TNotifyEvent();
-}
-
 } // namespace SetupCtrls
 
 using namespace SetupCtrls;

@@ -38,6 +38,5 @@ private:
 
 // A button's click handler as an event slot that the calibration flow can replace.
 void setButtonClick(QAbstractButton *button, TNotifyEvent handler);
-TNotifyEvent buttonClick(const QAbstractButton *button);
 
 } // namespace SetupCtrls

@@ -24,6 +24,8 @@
 
 #include <cmath>
 
+using enum SetupCtrls::TJumperState;
+
 using namespace Qt::StringLiterals;
 
 namespace {
