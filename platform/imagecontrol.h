@@ -3,7 +3,6 @@
 #include "leftclick.h"
 
 #include <QImage>
-#include <QObject>
 #include <QWidget>
 
 namespace talvo {
