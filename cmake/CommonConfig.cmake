@@ -6,7 +6,6 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 
 add_library(talvo_common INTERFACE)
-add_library(Talvo::Common ALIAS talvo_common)
 
 target_compile_options(talvo_common INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -pedantic>
@@ -22,8 +21,7 @@ target_compile_options(talvo_common INTERFACE
 target_compile_definitions(talvo_common INTERFACE $<${production}:QT_NO_CAST_FROM_ASCII>)
 
 # talvo_mark_test_code(<dir>)
-# Marks every target made in <dir> and below it as test or benchmark code. Called at the end of tests/ and
-# bench/, once their targets exist.
+# Marks every target made in <dir> and below it as test or benchmark code, once their targets exist.
 function(talvo_mark_test_code dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
@@ -33,6 +31,20 @@ function(talvo_mark_test_code dir)
     foreach(subdirectory IN LISTS subdirectories)
         talvo_mark_test_code(${subdirectory})
     endforeach()
+endfunction()
+
+# talvo_add_test_code_folders()
+# What tests/ and bench/ do: add every folder below the current one that has a CMakeLists.txt, in name
+# order, and mark all the targets they make as test code.
+function(talvo_add_test_code_folders)
+    file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+    talvo_mark_test_code(${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # Release builds, and so the packages, are hardened as Debian's dpkg-buildflags hardens a package with

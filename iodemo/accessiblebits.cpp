@@ -17,7 +17,7 @@ constexpr int kFirstRelay = 16;
 
 void installBitFactory()
 {
-    QAccessible::installFactory(&talvo::accessibleInterfaceFactory<TBitImage, AccessibleBit>);
+    QAccessible::installFactory(&talvo::accessibleInterfaceFactory<BitImage, AccessibleBit>);
 }
 
 } // namespace
@@ -32,7 +32,7 @@ QString lineName(int line)
     return QStringLiteral("Port ") + port + QStringLiteral(" bit ") + QString::number(line % kLinesPerPort);
 }
 
-void reportBitChecked(TBitImage *bit)
+void reportBitChecked(BitImage *bit)
 {
     if (!talvo::assistiveTechnologyListens())
         return;
@@ -42,11 +42,11 @@ void reportBitChecked(TBitImage *bit)
     talvo::tellAssistiveTechnology(&event);
 }
 
-AccessibleBit::AccessibleBit(TBitImage *bit) : QAccessibleWidget(bit, QAccessible::CheckBox) {}
+AccessibleBit::AccessibleBit(BitImage *bit) : QAccessibleWidget(bit, QAccessible::CheckBox) {}
 
-TBitImage *AccessibleBit::bit() const
+BitImage *AccessibleBit::bit() const
 {
-    return static_cast<TBitImage *>(widget());
+    return static_cast<BitImage *>(widget());
 }
 
 QString AccessibleBit::text(QAccessible::Text t) const

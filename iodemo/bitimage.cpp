@@ -5,20 +5,22 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+namespace iodemo {
+
 namespace {
 
 constexpr int focusFrameWidth = 2;
 
 } // namespace
 
-TBitImage::TBitImage(QWidget *parent) : TImage(parent)
+BitImage::BitImage(QWidget *parent) : talvo::ImageControl(parent)
 {
     setFocusPolicy(Qt::TabFocus);
 }
 
-TBitImage::~TBitImage() = default;
+BitImage::~BitImage() = default;
 
-void TBitImage::showLevel(int level, const QImage &picture)
+void BitImage::showLevel(int level, const QImage &picture)
 {
     setPicture(picture);
     if (level == m_level)
@@ -26,18 +28,17 @@ void TBitImage::showLevel(int level, const QImage &picture)
     const bool wasOne = m_level == 1;
     m_level = level;
     if (wasOne != (level == 1))
-        iodemo::reportBitChecked(this);
+        reportBitChecked(this);
 }
 
-void TBitImage::click()
+void BitImage::click()
 {
-    if (OnClick)
-        talvo::fireEvent(OnClick, static_cast<QObject *>(this));
+    Q_EMIT clicked();
 }
 
-void TBitImage::paintEvent(QPaintEvent *event)
+void BitImage::paintEvent(QPaintEvent *event)
 {
-    TImage::paintEvent(event);
+    talvo::ImageControl::paintEvent(event);
     if (!hasFocus())
         return;
     // Over the picture's bevel, in the selection colour: plain to see on the grey tile.
@@ -47,7 +48,7 @@ void TBitImage::paintEvent(QPaintEvent *event)
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
-void TBitImage::keyPressEvent(QKeyEvent *event)
+void BitImage::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
         if (!event->isAutoRepeat())
@@ -55,5 +56,7 @@ void TBitImage::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    TImage::keyPressEvent(event);
+    talvo::ImageControl::keyPressEvent(event);
 }
+
+} // namespace iodemo

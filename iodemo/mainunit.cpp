@@ -4,10 +4,11 @@
 #include "bitimage.h"
 #include "detectunit.h"
 #include "formsetup.h"
-#include "iocontrols.h"
+#include "imagelist.h"
 #include "levelpictures.h"
 #include "mainform.h"
 #include "orvusb.h"
+#include "precisetimer.h"
 #include "tag.h"
 
 #include <QApplication>
@@ -90,16 +91,14 @@ TMainForm::TMainForm() : QWidget(nullptr)
                       QRect(cellLeft(port, bit), kBitLabelTop, kCellWidth, kBitLabelHeight), Qt::AlignCenter);
         }
     }
-    std::array<TBitImage *, 24> images{};
+    std::array<iodemo::BitImage *, 24> images{};
     for (int line = 0; line < 24; ++line) {
-        auto *image = new TBitImage(client);
+        auto *image = new iodemo::BitImage(client);
         images[line] = image;
         image->setObjectName(QStringLiteral("Image") % QString::number(line + 1));
         talvo::setTag(image, line);
         image->setGeometry(cellLeft(line / 8, line % 8), kBitImageTop, kCellWidth, kBitImageHeight);
-        image->OnClick = [this](QObject *sender) {
-            LevelImageClick(sender);
-        };
+        connect(image, &iodemo::BitImage::clicked, this, [this, image] { LevelImageClick(image); });
     }
 
     // Tab walks the bits as they stand on screen: each port from bit 7 on the left to bit 0.
@@ -124,19 +123,17 @@ TMainForm::TMainForm() : QWidget(nullptr)
     connect(OutButtonB, &QToolButton::clicked, this, [this] { OutButtonClick(OutButtonB); });
     connect(TristateButton, &QToolButton::clicked, this, [this] { TristateButtonClick(TristateButton); });
 
-    LevelImages = new TImageList(this, QSize(24, 24));
+    LevelImages = new iodemo::ImageList(this, QSize(24, 24));
     LevelImages->setObjectName(QStringLiteral("LevelImages"));
     // Drawn for the densest screen the program can be shown on, so that the bits stay crisp there.
     for (const QImage &picture : iodemo::drawLevelPictures(qApp->devicePixelRatio()))
         LevelImages->add(picture);
 
-    ReadTime = new TTimer(this);
+    ReadTime = new talvo::PreciseTimer(this);
     ReadTime->setObjectName(QStringLiteral("ReadTime"));
     ReadTime->setEnabled(false);
     ReadTime->setInterval(1);
-    ReadTime->OnTimer = [this](QObject *sender) {
-        ReadTimeTimer(sender);
-    };
+    connect(ReadTime, &talvo::PreciseTimer::timeout, this, [this] { ReadTimeTimer(ReadTime); });
 
     // No bit has the keyboard focus until the user tabs to one: the window keeps it, so that activation
     // does not hand it to the first bit.
@@ -189,8 +186,8 @@ void TMainForm::FormCreate(QObject *)
     }
     QWidget *client = talvo::clientArea(this);
     for (int line = 0; line < 24; ++line)
-        BitImages[line] = client->findChild<TBitImage *>(QStringLiteral("Image") % QString::number(line + 1),
-                                                         Qt::FindDirectChildrenOnly);
+        BitImages[line] = client->findChild<iodemo::BitImage *>(
+            QStringLiteral("Image") % QString::number(line + 1), Qt::FindDirectChildrenOnly);
     OutButtons = {OutButtonA, OutButtonB};
     LevelBitmaps[0] = LevelImages->image(0);
     LevelBitmaps[1] = LevelImages->image(1);

@@ -10,9 +10,15 @@
 
 class QLabel;
 class QToolButton;
-class TBitImage;
-class TImageList;
-class TTimer;
+
+namespace talvo {
+class PreciseTimer;
+}
+
+namespace iodemo {
+class BitImage;
+class ImageList;
+} // namespace iodemo
 
 // The sample's I/O panel window: the board's 24 lines as clickable bit pictures, direction buttons for
 // ports A and B and a tristate button, and a 1 ms timer that reads all lines back and repaints the bits
@@ -39,11 +45,11 @@ public:
     QToolButton *OutButtonA = nullptr;
     QToolButton *OutButtonB = nullptr;
     QToolButton *TristateButton = nullptr;
-    TImageList *LevelImages = nullptr;
-    TTimer *ReadTime = nullptr;
+    iodemo::ImageList *LevelImages = nullptr;
+    talvo::PreciseTimer *ReadTime = nullptr;
 
     // Entry n is Image(n+1), showing line n.
-    std::array<TBitImage *, 24> BitImages{};
+    std::array<iodemo::BitImage *, 24> BitImages{};
     std::array<QToolButton *, 2> OutButtons{};
     // Entry 0 is shown for a line that reads 0, entry 1 for a line that reads 1.
     std::array<QImage, 2> LevelBitmaps;

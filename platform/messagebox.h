@@ -1,8 +1,8 @@
 #pragma once
 
 #include "seam.h"
-#include <QMessageBox>
 
+#include <QMessageBox>
 #include <QString>
 
 #include <exception>

@@ -12,9 +12,4 @@ inline QColor buttonFaceColor()
     return QApplication::palette().color(QPalette::Button);
 }
 
-inline QColor windowTextColor()
-{
-    return QApplication::palette().color(QPalette::WindowText);
-}
-
 } // namespace talvo

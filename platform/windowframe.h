@@ -1,13 +1,13 @@
 #pragma once
 
+#include "seam.h"
+
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
-
-#include "seam.h"
 
 #include <memory>
 #include <optional>

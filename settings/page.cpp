@@ -1,6 +1,6 @@
-// The TALVO-24 board page: its form (template.ui) holds the window's settings and every component on it, in
-// the order the page creates them, with their properties and handler bindings, and names the photograph
-// compiled in (board.jpg).
+// The main window made from the board page: the page's form (template.ui, applied by TMainForm::setupPage),
+// optionally another photograph in place of the page's own, then the window's creation handler; and the
+// photographs compiled in with the page.
 
 #include "page.h"
 

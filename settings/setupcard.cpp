@@ -28,6 +28,9 @@
 #include <array>
 #include <cstdint>
 
+using SetupCtrls::THighlightType;
+using enum SetupCtrls::THighlightType;
+
 namespace settings {
 
 namespace {

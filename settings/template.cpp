@@ -4,7 +4,9 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "densephotograph.h"
+#include "helpform.h"
 #include "mainform.h"
+#include "memoforms.h"
 #include "pagehandlers.h"
 #include "setupsupporter.h"
 #include "threejumper.h"
@@ -19,6 +21,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+
+using enum SetupCtrls::TJumperState;
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-// The one reader of the whole numbers that the simulated libraries and talvo-sim take from the environment
-// and the command line. Exactly what the documented formats allow: decimal digits (a leading 0 is still
-// decimal), or "0x"/"0X" and hex digits where a format allows hex, a minus sign only where a format allows
-// it, and nothing else: no whitespace, no '+', no other prefix. The value must lie within [min, max].
+// The one reader of the whole numbers that the simulated libraries, talvo-sim and talvo24-io take from the
+// environment and the command line. Exactly what the documented formats allow: decimal digits (a leading 0 is
+// still decimal), or "0x"/"0X" and hex digits where a format allows hex, a minus sign only where a format
+// allows it, and nothing else: no whitespace, no '+', no other prefix. The value must lie within [min, max].
 namespace talvosim {
 
 enum class NumberForm { Decimal, DecimalOrHex };

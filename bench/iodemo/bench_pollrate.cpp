@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
+
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 namespace {

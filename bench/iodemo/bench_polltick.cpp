@@ -1,7 +1,7 @@
 // The cost of one poll tick of the I/O panel window: with no line changed (the usual case) and with all 24
 // changed (every picture replaced).
-#include "iocontrols.h"
 #include "mainunit.h"
+#include "precisetimer.h"
 
 #include <QApplication>
 

@@ -2,17 +2,17 @@
 // would do instead: QPainter filling the same images with an antialiased elliptical ring of a radial
 // gradient.
 #include "ringblend.h"
+#include "ringblendreference.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
-#include <benchmark/benchmark.h>
-
-#include <malloc.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -99,8 +99,8 @@ template <typename Tint> void eachImage(benchmark::State &state, Tint tint)
 void BM_RingImagesPerPixel(benchmark::State &state)
 {
     eachImage(state, [](QImage &image, const QColor &tint, float weight, bool bright) {
-        SetupCtrls::BlendRingReference(reinterpret_cast<std::uint32_t *>(image.bits()), image.width(),
-                                       image.height(), image.bytesPerLine() / 4, tint, weight, bright);
+        testsupport::blendRingReference(reinterpret_cast<std::uint32_t *>(image.bits()), image.width(),
+                                        image.height(), image.bytesPerLine() / 4, tint, weight, bright);
     });
 }
 BENCHMARK(BM_RingImagesPerPixel)->Unit(benchmark::kMicrosecond);

@@ -16,11 +16,10 @@
 #include <QMenuBar>
 #include <QPainter>
 
-#include <benchmark/benchmark.h>
-
-#include <malloc.h>
-
 #include <memory>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 

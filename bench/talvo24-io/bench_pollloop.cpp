@@ -12,8 +12,6 @@
 #include "simboard.h"
 #include "statefile.h"
 
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sys/timerfd.h>
 #include <unistd.h>

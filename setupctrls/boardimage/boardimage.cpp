@@ -10,7 +10,6 @@
 #include "windowframe.h"
 
 #include <QFile>
-
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>

@@ -1,13 +1,12 @@
 #include "jpegdecoder.h"
 
-// libjpeg's headers need size_t and FILE declared first.
-#include <cstddef> // IWYU pragma: keep (std::size_t)
-#include <cstdio>
-
 #include <csetjmp>
+#include <cstddef> // IWYU pragma: keep (std::size_t)
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
+// libjpeg's headers need size_t and FILE declared first (<cstddef>, <cstdio> above).
 #include <jerror.h>
 #include <jpeglib.h>
 

@@ -34,7 +34,7 @@ QMenuBar *TBoardHighlight::EntryMenu() const
     return m_entryMenu;
 }
 
-void TBoardHighlight::setHighlightType(THighlightType value)
+void TBoardHighlight::setHighlightType(SetupCtrls::THighlightType value)
 {
     if (m_highlightType == value)
         return;

@@ -41,8 +41,8 @@ public:
 
     bool CreatePopup() const { return m_createPopup; }
     void setCreatePopup(bool value) { m_createPopup = value; }
-    THighlightType HighlightType() const { return m_highlightType; }
-    void setHighlightType(THighlightType value);
+    SetupCtrls::THighlightType HighlightType() const { return m_highlightType; }
+    void setHighlightType(SetupCtrls::THighlightType value);
     TRadioPanel *RadioPanel() const;
     void setRadioPanel(TRadioPanel *panel);
     // The panel by name, as a form loads it: linked at once when the form has a panel of that name (with the
@@ -131,7 +131,7 @@ private:
     QImage m_litImage;
     // The ring colour and strengths of the type.
     SetupCtrls::HighlightLook m_look;
-    THighlightType m_highlightType = htSettings;
+    SetupCtrls::THighlightType m_highlightType = SetupCtrls::htSettings;
     bool m_lit = false;
     QPointer<TPopupForm> m_popup;
     QString m_title;

@@ -51,7 +51,7 @@ public:
     bool Hosted() const { return m_hosted; }
     void setHosted(bool value) { m_hosted = value; }
 
-    // Stored with the page; never raised.
+    // The page's to assign (in code: a form holds no handlers); never raised.
     TRadioPanelChangeEvent OnRadioChange;
     // Become the popup window's activation and deactivation events when the popup is built.
     TNotifyEvent OnActivate;

@@ -88,6 +88,8 @@ inline std::uint32_t blendOne(std::uint32_t base, float dx, float dy, const floa
     return out;
 }
 
+#if !defined(__SSE2__)
+
 void scalarPass(const std::uint32_t *source, qsizetype sourceStride, int width, int height,
                 const RingSetup &g, const RingOutput *outputs, int count, std::uint32_t white)
 {
@@ -104,7 +106,7 @@ void scalarPass(const std::uint32_t *source, qsizetype sourceStride, int width, 
     }
 }
 
-#if defined(__SSE2__)
+#else
 
 // Four pixels at a time. Every lane does the scalar form's operations in the same order, in single
 // precision, with separate multiplies and adds (no fused rounding); sqrt is correctly rounded and the
@@ -213,15 +215,6 @@ void ringPass(const std::uint32_t *source, qsizetype sourceStride, int width, in
 }
 
 } // namespace
-
-void BlendRingReference(std::uint32_t *pixels, int width, int height, qsizetype stride, QColor color,
-                        float weight, bool bright)
-{
-    if (width < 2 || height < 2)
-        return;
-    const RingOutput output{pixels, stride, weight, bright};
-    scalarPass(pixels, stride, width, height, ringSetup(width, height, color), &output, 1, algorithmWhite);
-}
 
 void BlendRing(std::uint32_t *pixels, int width, int height, qsizetype stride, QColor color, float weight,
                bool bright)

@@ -36,9 +36,4 @@ struct RingImages {
 RingImages buildRingImages(const QImage &beneath, QColor tint, float restWeight, float litWeight,
                            float brightWeight);
 
-// The plain per-pixel form of the algorithm; BlendRing gives bit-identical results faster. Kept for the
-// tests and the benchmark, which compare the two.
-void BlendRingReference(std::uint32_t *pixels, int width, int height, qsizetype stride, QColor color,
-                        float weight, bool bright);
-
 } // namespace SetupCtrls

@@ -3,7 +3,8 @@
 #include <QObject>
 
 // The enumerations of the page controls, in one namespace so that a form designer lists their values by
-// name and a form stores them by name (SetupCtrls::htOptions). The rest of the code uses them unqualified.
+// name and a form stores them by name (SetupCtrls::htOptions), which is also how uic's code names them. Code
+// outside the namespace names them so too, or says in its own source file which it uses unqualified.
 namespace SetupCtrls {
 Q_NAMESPACE
 
@@ -22,12 +23,3 @@ enum TBorderStyle : quint8 { bsNone = 0, bsSingle = 1 };
 Q_ENUM_NS(TBorderStyle)
 
 } // namespace SetupCtrls
-
-using SetupCtrls::TBorderStyle;
-using SetupCtrls::THighlightType;
-using SetupCtrls::TJumperState;
-using SetupCtrls::TOrientationType;
-using enum SetupCtrls::TBorderStyle;
-using enum SetupCtrls::THighlightType;
-using enum SetupCtrls::TJumperState;
-using enum SetupCtrls::TOrientationType;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace SetupCtrls;
+
 namespace {
 
 // A rectangle (x1, y1, x2, y2) for a painter with a one-pixel pen and no antialiasing: the outline is drawn

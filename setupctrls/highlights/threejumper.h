@@ -60,22 +60,22 @@ public:
     explicit TThreeJumper(QWidget *parent = nullptr);
     ~TThreeJumper() override;
 
-    TJumperState JumperState() const { return m_jumperState; }
+    SetupCtrls::TJumperState JumperState() const { return m_jumperState; }
     // jsOpen is refused while AllowOpen is false.
-    void setJumperState(TJumperState value);
+    void setJumperState(SetupCtrls::TJumperState value);
     QColor BaseColor() const { return m_baseColor; }
     void setBaseColor(const QColor &value);
     QColor PinColor() const { return m_pinColor; }
     void setPinColor(const QColor &value);
     QColor JumperColor() const { return m_jumperColor; }
     void setJumperColor(const QColor &value);
-    TOrientationType Orientation() const { return m_orientation; }
+    SetupCtrls::TOrientationType Orientation() const { return m_orientation; }
     // Turning between the horizontal and the vertical pair exchanges width and height at the next paint,
     // once the control has painted before (a page that sets the orientation at creation gives the size that
     // fits it).
-    void setOrientation(TOrientationType value);
-    TBorderStyle BorderStyle() const { return m_borderStyle; }
-    void setBorderStyle(TBorderStyle value);
+    void setOrientation(SetupCtrls::TOrientationType value);
+    SetupCtrls::TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(SetupCtrls::TBorderStyle value);
     bool AllowOpen() const { return m_allowOpen; }
     // Clearing it while open moves the jumper to the left.
     void setAllowOpen(bool value);
@@ -98,8 +98,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    TOrientationType m_orientation = otUp;
-    TJumperState m_jumperState = jsOpen;
+    SetupCtrls::TOrientationType m_orientation = SetupCtrls::otUp;
+    SetupCtrls::TJumperState m_jumperState = SetupCtrls::jsOpen;
     QImage m_viewBuffer;
     QImage m_drawBuffer;
     bool m_swapPending = false;
@@ -107,7 +107,7 @@ private:
     QColor m_baseColor = QColor(128, 128, 128);
     QColor m_jumperColor = QColor(128, 0, 0);
     QColor m_pinColor = QColor(255, 255, 0);
-    TBorderStyle m_borderStyle = bsSingle;
+    SetupCtrls::TBorderStyle m_borderStyle = SetupCtrls::bsSingle;
     bool m_allowOpen = true;
     talvo::LeftClick m_click;
 };

@@ -1,13 +1,12 @@
 #include "helpform.h"
 
-#include "windowframe.h"
-
 #include "anchors.h"
 #include "boardimage.h"
 #include "guidedwalk.h"
 #include "mainform.h"
 #include "rtfreader.h"
 #include "vclmath.h"
+#include "windowframe.h"
 
 #include <QLabel>
 #include <QPushButton>

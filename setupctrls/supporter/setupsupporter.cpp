@@ -2,11 +2,15 @@
 
 #include "application.h"
 #include "designmode.h"
+#include "helpform.h"
 #include "llorvwdm.h"
 #include "mainform.h"
+#include "memoforms.h"
 #include "messagebox.h"
+#include "timerwindow.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -89,6 +93,26 @@ TSetupSupporter::~TSetupSupporter()
     // Releasing the timer window ends its timer; the windows and the label belong to the main window.
     m_timerWindow->KillTimer(timerId);
     delete m_timerWindow;
+}
+
+QLabel *TSetupSupporter::HeaderLabel() const
+{
+    return m_headerLabel;
+}
+
+THelpForm *TSetupSupporter::HelpForm() const
+{
+    return m_helpForm;
+}
+
+TTechForm *TSetupSupporter::TechForm() const
+{
+    return m_techForm;
+}
+
+TPCIForm *TSetupSupporter::PCIForm() const
+{
+    return m_pciForm;
 }
 
 void TSetupSupporter::setChannels(int value)

@@ -2,11 +2,7 @@
 
 #include "calibration.h"
 #include "events.h"
-#include "helpform.h"
-#include "memoforms.h"
-#include "timerwindow.h"
 
-#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -15,7 +11,15 @@
 #include <cstdint>
 #include <stdexcept>
 
+class QLabel;
+class THelpForm;
+class TPCIForm;
+class TTechForm;
+
 namespace SetupCtrls {
+
+class TMemoForm;
+class TTimerWindow;
 
 // The system refused a resource the program needs (here: a timer).
 class EOutOfResources : public std::runtime_error {
@@ -81,7 +85,8 @@ public:
     TPCIEvent OnGetCardString;
     // Status text of one calibration channel.
     TCalibEvent OnGetCalibString;
-    // Stored with the page; starting a run gives it to the channel buttons.
+    // The page's to assign (in code: a form holds no handlers); starting a run gives it to the channel
+    // buttons.
     TNotifyEvent OnStopButtonClick;
     // Stopping a run gives it to the channel buttons.
     TNotifyEvent OnStartButtonClick;
@@ -111,13 +116,12 @@ public:
     // indicator hidden at every tick, and one more control the flow does not use.
     void AddChannelEntry(SetupCtrls::TControlRef Display, SetupCtrls::TControlRef Button,
                          SetupCtrls::TControlRef Indicator, SetupCtrls::TControlRef Extra = {});
-    int channelEntryCount() const { return static_cast<int>(m_channelEntries.size()); }
 
     bool HelpPending() const { return m_helpPending; }
-    QLabel *HeaderLabel() const { return m_headerLabel; }
-    THelpForm *HelpForm() const { return m_helpForm; }
-    TTechForm *TechForm() const { return m_techForm; }
-    TPCIForm *PCIForm() const { return m_pciForm; }
+    QLabel *HeaderLabel() const;
+    THelpForm *HelpForm() const;
+    TTechForm *TechForm() const;
+    TPCIForm *PCIForm() const;
     SetupCtrls::TTimerWindow *TimerWindow() const { return m_timerWindow; }
 
 private:

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+
 #include <unistd.h>
 
 using namespace talvosim;

@@ -3,6 +3,7 @@
 // variable ORVWDM_SIM_CARDS (0 when unset), and every other entry point answers that there is no such card.
 
 #include "orvwdm.h"
+
 #include "strictnumber.h"
 
 #include <cstdint>

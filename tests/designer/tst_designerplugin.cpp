@@ -14,10 +14,9 @@
 #include "seamoverride.h"
 #include "setupsupporter.h"
 
+#include <QtDesigner/QFormBuilder>                             // IWYU pragma: keep
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface> // IWYU pragma: keep (the module's name)
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>           // IWYU pragma: keep
-
-#include <QtDesigner/QFormBuilder> // IWYU pragma: keep
 
 #include <QAccessible>
 #include <QApplication>

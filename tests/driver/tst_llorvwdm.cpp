@@ -3,10 +3,10 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <vector>
+
 #include <dlfcn.h>
 #include <unistd.h>
-
-#include <vector>
 
 using namespace LLORVWDM;
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
 #include <sys/stat.h>
 #include <unistd.h>
 

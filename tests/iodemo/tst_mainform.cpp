@@ -3,10 +3,11 @@
 #include "bitimage.h"
 #include "densedrawing.h"
 #include "detectunit.h"
-#include "iocontrols.h"
+#include "imagelist.h"
 #include "levelpictures.h"
 #include "mainunit.h"
 #include "orvusbrecorder.h"
+#include "precisetimer.h"
 #include "seamoverride.h"
 
 #include <QAccessible>
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(dense[1].pixel(3, 2), qRgb(198, 198, 198));
         QCOMPARE(dense[1].pixel(44, 44), qRgb(0, 0, 0));
 
-        TImageList list(nullptr, QSize(24, 24));
+        iodemo::ImageList list(nullptr, QSize(24, 24));
         list.add(dense[0]);
         QCOMPARE(list.image(0).size(), QSize(48, 48));
         QCOMPARE(list.image(0).devicePixelRatio(), 2.0);
@@ -169,7 +170,7 @@ private Q_SLOTS:
         const QRect screen = form->screen()->geometry();
         QTRY_COMPARE(form->frameGeometry().topLeft(),
                      screen.topLeft() + QPoint((screen.width() - 625) / 2, (screen.height() - 188) / 2));
-        for (const TBitImage *bit : form->findChildren<TBitImage *>())
+        for (const iodemo::BitImage *bit : form->findChildren<iodemo::BitImage *>())
             QVERIFY(bit->picture().isNull());
     }
 
@@ -184,7 +185,7 @@ private Q_SLOTS:
         testsupport::orvusbScript().reads = {0};
         form->ReadTimeTimer(form->ReadTime);
 
-        QList<TBitImage *> bits = form->findChildren<TBitImage *>();
+        QList<iodemo::BitImage *> bits = form->findChildren<iodemo::BitImage *>();
         QCOMPARE(bits.size(), 24);
         std::sort(bits.begin(), bits.end(),
                   [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
@@ -263,7 +264,7 @@ private Q_SLOTS:
         testsupport::orvusbScript().reads = {first, first, first ^ 0xFF000000, second};
         auto assignments = [&] {
             QList<int> counts;
-            for (TImage *image : form->BitImages)
+            for (const iodemo::BitImage *image : form->BitImages)
                 counts << image->pictureAssignments();
             return counts;
         };
@@ -324,7 +325,7 @@ private Q_SLOTS:
 
         // The next tick repaints all 24 from what the device reads back.
         form->ReadTimeTimer(form->ReadTime);
-        for (TImage *image : form->BitImages)
+        for (const iodemo::BitImage *image : form->BitImages)
             QCOMPARE(image->pictureAssignments(), 2);
         QCOMPARE(form->BitImages[line]->picture(), iodemo::drawLevelPictures()[(levels >> line) & 1u]);
     }
@@ -339,8 +340,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         testsupport::orvusbScript().reads = {0x00A5F00F};
         form->ReadTimeTimer(form->ReadTime);
-        QVERIFY(!qobject_cast<TBitImage *>(QApplication::focusWidget()));
-        for (TBitImage *bit : form->BitImages)
+        QVERIFY(!qobject_cast<iodemo::BitImage *>(QApplication::focusWidget()));
+        for (iodemo::BitImage *bit : form->BitImages)
             QCOMPARE(bit->grab().toImage().convertToFormat(QImage::Format_RGB32),
                      bit->picture().convertToFormat(QImage::Format_RGB32));
 
@@ -353,7 +354,7 @@ private Q_SLOTS:
                                                   "Image16 Image15 Image14 Image13 Image12 Image11 Image10 "
                                                   "Image9 Image24 Image23 Image22 Image21 Image20 Image19 "
                                                   "Image18 Image17"));
-        TBitImage *relay0 = form->BitImages[16];
+        iodemo::BitImage *relay0 = form->BitImages[16];
         QVERIFY(relay0->hasFocus());
         QVERIFY(relay0->grab().toImage().convertToFormat(QImage::Format_RGB32) !=
                 relay0->picture().convertToFormat(QImage::Format_RGB32));
@@ -420,7 +421,7 @@ private Q_SLOTS:
         QCOMPARE(testsupport::orvusbCalls(), QStringList{QStringLiteral("DIO_Write1(0xfffffffd, 17, 0x0)")});
         form->ReadTimeTimer(form->ReadTime);
         QCOMPARE(form->BitImages[0]->pictureAssignments(), 2);
-        for (TBitImage *bit : form->BitImages)
+        for (iodemo::BitImage *bit : form->BitImages)
             QVERIFY(told.changesOf(bit).isEmpty());
     }
 

@@ -2,7 +2,7 @@
 // double click counted once. Run over each control that counts clicks, with the events a real X server
 // delivers.
 
-#include "iocontrols.h"
+#include "imagecontrol.h"
 #include "recordinghighlight.h"
 #include "threejumper.h"
 
@@ -27,14 +27,14 @@ struct Clickable {
 Clickable makeControl(Control control)
 {
     auto count = std::make_shared<int>(0);
-    auto counter = [count](QObject *) {
+    auto counter = [count] {
         ++*count;
     };
     Clickable made;
     switch (control) {
     case Control::BitPicture: {
-        auto image = std::make_unique<TImage>(nullptr);
-        image->OnClick = counter;
+        auto image = std::make_unique<talvo::ImageControl>(nullptr);
+        QObject::connect(image.get(), &talvo::ImageControl::clicked, image.get(), counter);
         made.widget = std::move(image);
         break;
     }
@@ -49,7 +49,9 @@ Clickable makeControl(Control control)
     }
     case Control::Jumper: {
         auto jumper = std::make_unique<TThreeJumper>();
-        jumper->OnClick = counter;
+        jumper->OnClick = [counter](QObject *) {
+            counter();
+        };
         made.widget = std::move(jumper);
         break;
     }

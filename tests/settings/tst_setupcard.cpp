@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+using enum SetupCtrls::TJumperState;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -11,7 +11,8 @@ namespace testsupport {
 
 // A highlight on a board image, set up as a page description would: name, place, type, title and panel.
 inline TBoardHighlight *makeHighlight(QWidget *image, const QString &name, const QRect &place,
-                                      THighlightType type, const QString &title, TRadioPanel *panel = nullptr)
+                                      SetupCtrls::THighlightType type, const QString &title,
+                                      TRadioPanel *panel = nullptr)
 {
     auto *h = new TBoardHighlight(image);
     h->setObjectName(name);

@@ -23,6 +23,10 @@
 
 #include <cstdio>
 
+using SetupCtrls::THighlightType;
+using enum SetupCtrls::THighlightType;
+using enum SetupCtrls::TJumperState;
+
 namespace {
 
 void report(const QString &line)

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QTextEdit>
 
+using enum SetupCtrls::THighlightType;
+using enum SetupCtrls::TJumperState;
+
 namespace {
 
 // A window with a board image for highlights, and a radio panel for their popup.

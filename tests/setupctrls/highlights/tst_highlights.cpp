@@ -29,6 +29,9 @@
 
 #include <utility>
 
+using SetupCtrls::THighlightType;
+using enum SetupCtrls::THighlightType;
+
 namespace {
 
 // A small board page: a main window with "&File" and "&Help", a board image with a picture, highlights on

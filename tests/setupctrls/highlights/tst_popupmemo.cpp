@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+using enum SetupCtrls::THighlightType;
+
 class TestPopupMemo : public QObject {
     Q_OBJECT
 

@@ -1,4 +1,5 @@
 #include "ringblend.h"
+#include "ringblendreference.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -87,8 +88,8 @@ private Q_SLOTS:
         QCOMPARE(pixel(fast, width - 1 - x, 1), expected);
 
         QImage reference = greyRow(width);
-        SetupCtrls::BlendRingReference(reinterpret_cast<std::uint32_t *>(reference.bits()), width, 3,
-                                       reference.bytesPerLine() / 4, yellow, weight, bright);
+        testsupport::blendRingReference(reinterpret_cast<std::uint32_t *>(reference.bits()), width, 3,
+                                        reference.bytesPerLine() / 4, yellow, weight, bright);
         QCOMPARE(pixel(reference, x, 1), expected);
     }
 
@@ -168,9 +169,9 @@ private Q_SLOTS:
                         QImage fast = source;
                         QImage reference = source;
                         SetupCtrls::BlendRing(fast, colour, weight, bright);
-                        SetupCtrls::BlendRingReference(reinterpret_cast<std::uint32_t *>(reference.bits()),
-                                                       size.width(), size.height(),
-                                                       reference.bytesPerLine() / 4, colour, weight, bright);
+                        testsupport::blendRingReference(reinterpret_cast<std::uint32_t *>(reference.bits()),
+                                                        size.width(), size.height(),
+                                                        reference.bytesPerLine() / 4, colour, weight, bright);
                         for (int y = 0; y < size.height(); ++y) {
                             if (std::memcmp(fast.constScanLine(y), reference.constScanLine(y),
                                             size_t(size.width()) * 4) != 0)

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace SetupCtrls;
+
 namespace {
 
 const QColor background(200, 200, 200);

@@ -4,7 +4,9 @@
 #include "application.h"
 #include "boardhighlight.h"
 #include "boardimage.h"
+#include "helpform.h"
 #include "mainform.h"
+#include "memoforms.h"
 #include "setupsupporter.h"
 
 #include <QLabel>

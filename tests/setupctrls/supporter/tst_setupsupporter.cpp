@@ -1,20 +1,26 @@
 #include "application.h"
 #include "boardimage.h"
+#include "helpform.h"
 #include "llorvwdm.h"
 #include "mainform.h"
+#include "memoforms.h"
 #include "messagebox.h"
 #include "recordinghighlight.h"
 #include "rtfreader.h"
 #include "seamoverride.h"
 #include "setupsupporter.h"
+#include "supporterform.h"
+#include "timerwindow.h"
 #include "windowframe.h"
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTextBlock>
