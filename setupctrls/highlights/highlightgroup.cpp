@@ -1,7 +1,6 @@
 // The linked highlights of a group: who belongs to it, which member holds its popup, and what the whole
 // group does together when the popup is activated or closes.
 #include "boardhighlight.h"
-
 #include "boardimage.h"
 #include "exactclass.h"
 #include "popupform.h"

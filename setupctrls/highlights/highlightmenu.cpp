@@ -1,7 +1,6 @@
 // A highlight's menu entry and its popup's buttons: the entry joins the main menu's guided walk, which runs
 // the entry's clicks and the Previous and Next buttons.
 #include "boardhighlight.h"
-
 #include "guidedwalk.h"
 #include "highlighttypes.h"
 #include "menuentries.h"

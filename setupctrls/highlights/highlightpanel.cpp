@@ -1,7 +1,6 @@
 // Which radio panel a highlight shows: one panel serves one group, and a designer offers a new one to the
 // rest of the group.
 #include "boardhighlight.h"
-
 #include "designmode.h"
 #include "exactclass.h"
 #include "mainform.h"

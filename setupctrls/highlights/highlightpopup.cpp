@@ -1,8 +1,7 @@
 // A highlight's popup: lighting on entry, showing and building the popup, closing or pinning it when the
 // pointer leaves, and pinning on a click.
-#include "boardhighlight.h"
-
 #include "accessiblehighlight.h"
+#include "boardhighlight.h"
 #include "boardimage.h"
 #include "designmode.h"
 #include "ownedwindows.h"
