@@ -100,7 +100,8 @@ public:
     // Drives a line of port A or B (it takes the level while its port is an output), switches a relay
     // (C0-C7), or does so for the eight lines of a port. Nothing is read back.
     void set(const Target &target, std::uint32_t value);
-    // In order.
+    void set(const Assignment &assignment) { set(assignment.target, assignment.value); }
+    // In order, each checked before any is written.
     void set(const std::vector<Assignment> &assignments);
 
     // Ports A and B as outputs by bits 0 and 1 of `outputPorts` (the others inputs), the digital lines
@@ -162,7 +163,7 @@ private:
     void poll();
     // Passes on the changes of the last read that have held their debounce time at `now`.
     void settle(Clock::time_point now);
-    void waitTick(const Cancel *cancel);
+    void waitTick();
 
     Board &m_board;
     WatchOptions m_options;
