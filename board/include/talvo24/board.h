@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,9 +114,10 @@ public:
 
     // Sets the assignments in order, waits `duration`, then puts each target's previous value back (the last
     // set first), also when the wait is cancelled or a write fails on the way. True when the whole duration
-    // passed, false when `cancel` ended it early.
+    // passed, false when `cancel` ended it early. `whileSet`, when given, runs once the values are set and
+    // before the wait (a check of what was written, say).
     bool pulse(const std::vector<Assignment> &assignments, std::chrono::microseconds duration,
-               const Cancel *cancel = nullptr);
+               const Cancel *cancel = nullptr, const std::function<void()> &whileSet = {});
 
     // Waits until `line` reads `value`: at once when it already does (after `debounce`, if any, of holding
     // it). DeviceError when the device goes away meanwhile.
