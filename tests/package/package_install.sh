@@ -144,12 +144,13 @@ for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/man3/*.3.gz;
     [ -z "$warnings" ] || e2e_fail "$(basename "$page"): $warnings"
 done
 # talvo24-io runs from the root, on the root's board library, and its completion completes line names.
-ORVUSB_SIM_DEVICES= XDG_RUNTIME_DIR=$work "$root/usr/bin/talvo24-io" list | grep -qx '0  -       absent' ||
+ORVUSB_SIM_DEVICES='12:0x8032:TALVO-24' XDG_RUNTIME_DIR=$work "$root/usr/bin/talvo24-io" list |
+    grep -qx '12  0x8032  TALVO-24  TALVO-24' ||
     e2e_fail "talvo24-io list from the root: $("$root/usr/bin/talvo24-io" list 2>&1)"
 (
     source "$root/usr/share/bash-completion/completions/talvo24-io"
-    COMP_WORDS=(talvo24-io get A)
-    COMP_CWORD=2
+    COMP_LINE="talvo24-io get A"
+    COMP_POINT=${#COMP_LINE}
     _talvo24_io
     [ "${COMPREPLY[*]}" = "A A0 A1 A2 A3 A4 A5 A6 A7" ]
 ) || e2e_fail "the installed completion does not complete line names"
