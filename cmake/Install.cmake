@@ -155,9 +155,15 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/board/include/talvo24 DESTINATION ${CMAK
     COMPONENT libtalvo24-dev)
 # pkg-config files and CMake packages: programs linked through them get the private folder as run path.
 set(talvoDev ${CMAKE_BINARY_DIR}/packaging/dev)
+# Their prefix is the one installed to, known only when installing (cpack installs to /usr whatever the build
+# was configured for): filled in then.
+set(TALVO_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
 foreach(pc orvusb talvo24)
-    configure_file(${talvoPackaging}/dev/${pc}.pc.in ${talvoDev}/${pc}.pc @ONLY)
-    install(FILES ${talvoDev}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT libtalvo24-dev)
+    configure_file(${talvoPackaging}/dev/${pc}.pc.in ${talvoDev}/${pc}.pc.in @ONLY)
+    install(CODE "configure_file(\"${talvoDev}/${pc}.pc.in\" \"${talvoDev}/installed/${pc}.pc\" @ONLY)"
+        COMPONENT libtalvo24-dev)
+    install(FILES ${talvoDev}/installed/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT libtalvo24-dev)
 endforeach()
 include(CMakePackageConfigHelpers)
 file(RELATIVE_PATH talvoCMakeToPrefix /${CMAKE_INSTALL_LIBDIR}/cmake/Package /)

@@ -165,7 +165,7 @@ mkdir -p "$examples" "$work/runtime" && chmod 700 "$work/runtime"
 cp "$root"/usr/share/doc/libtalvo24-dev/examples/* "$examples"
 export PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$root/$archlib/pkgconfig XDG_RUNTIME_DIR=$work/runtime
 unset ORVUSB_SIM_DEVICES
-command_of() { sed -n '/Build and run:/{n;s|^ *\(\*\|//\) *||p;q}' "$examples/$1"; }
+command_of() { sed -n '/Build and run:/{n;s#^ *\(\*\|//\) *##p;q}' "$examples/$1"; }
 sim() { "$root/usr/bin/talvo-sim" "$@"; }
 build=$(command_of listlines.c)
 [ -n "$build" ] || e2e_fail "listlines.c gives no build command"
