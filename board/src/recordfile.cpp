@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tools {
+namespace talvo24 {
 
 std::unique_ptr<RecordFile> RecordFile::open(const std::string &path, std::string *error)
 {
@@ -118,4 +118,4 @@ void RecordFile::discard()
     m_regular = false;
 }
 
-} // namespace tools
+} // namespace talvo24

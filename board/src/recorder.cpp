@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace tools {
+namespace talvo24 {
 
 namespace {
 
@@ -63,7 +63,7 @@ std::string Recorder::finish(const PollStats &stats)
         std::snprintf(comment, sizeof comment, "polled %llu times in %s s: %.1f per second, %llu missed",
                       static_cast<unsigned long long>(stats.polls), secondsText(stats.elapsed).c_str(),
                       stats.rate(), static_cast<unsigned long long>(stats.missed));
-        m_vcd->append(vcdEnd(stats.elapsed, comment));
+        m_vcd->append(vcdEnd(stats.elapsed.count(), comment));
     }
     std::string error;
     for (RecordFile *file : {m_vcd.get(), m_csv.get()}) {
@@ -97,4 +97,4 @@ bool Recorder::flush(std::int64_t at)
     return ok;
 }
 
-} // namespace tools
+} // namespace talvo24

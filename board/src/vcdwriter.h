@@ -6,7 +6,7 @@
 // The Value Change Dump of the 24 lines: one 1-bit wire per line, named A0 ... C7, in a module "talvo24",
 // times in microseconds from the first read. Logic-analyser viewers (PulseView, GTKWave) and sigrok-cli
 // open it.
-namespace tools {
+namespace talvo24 {
 
 struct VcdHeader {
     std::string date;    // when the recording started, for people
@@ -21,4 +21,4 @@ std::string vcdChange(std::int64_t at, std::uint32_t levels, std::uint32_t chang
 // The end time, so that viewers show the last stretch, then a closing comment.
 std::string vcdEnd(std::int64_t at, const std::string &comment);
 
-} // namespace tools
+} // namespace talvo24

@@ -1,8 +1,8 @@
 #include "vcdwriter.h"
 
-#include "lines.h"
+#include "talvo24/lines.h"
 
-namespace tools {
+namespace talvo24 {
 
 namespace {
 
@@ -29,10 +29,10 @@ std::string vcdStart(const VcdHeader &header, std::uint32_t levels)
     if (!header.comment.empty())
         text += "$comment " + header.comment + " $end\n";
     text += "$timescale 1us $end\n$scope module talvo24 $end\n";
-    for (int line = 0; line < kLineCount; ++line)
+    for (int line = 0; line < lineCount; ++line)
         text += std::string("$var wire 1 ") + code(line) + ' ' + lineName(line) + " $end\n";
     text += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
-    for (int line = 0; line < kLineCount; ++line)
+    for (int line = 0; line < lineCount; ++line)
         appendValue(text, line, levels);
     text += "$end\n";
     return text;
@@ -41,7 +41,7 @@ std::string vcdStart(const VcdHeader &header, std::uint32_t levels)
 std::string vcdChange(std::int64_t at, std::uint32_t levels, std::uint32_t changed)
 {
     std::string text = '#' + std::to_string(at) + '\n';
-    for (int line = 0; line < kLineCount; ++line) {
+    for (int line = 0; line < lineCount; ++line) {
         if ((changed >> line) & 1u)
             appendValue(text, line, levels);
     }
@@ -54,4 +54,4 @@ std::string vcdEnd(std::int64_t at, const std::string &comment)
     return '#' + std::to_string(at) + "\n$comment " + comment + " $end\n";
 }
 
-} // namespace tools
+} // namespace talvo24

@@ -11,7 +11,7 @@
 // that what was recorded up to then stays readable. An existing file is emptied only when the first record
 // is written, so that a recording refused before then (another output that cannot be opened, a board that
 // cannot be read) leaves it as it was.
-namespace tools {
+namespace talvo24 {
 
 class RecordFile {
 public:
@@ -59,4 +59,4 @@ private:
     std::uint64_t m_written = 0;
 };
 
-} // namespace tools
+} // namespace talvo24

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "pollloop.h"
 #include "recordfile.h"
+
+#include "talvo24/board.h"
 
 #include <memory>
 #include <string>
@@ -9,17 +10,19 @@
 // What `record` does with the changes the watch loop sees: the VCD and/or CSV file, written whole records
 // at a time at most every 100 ms (and after 100 ms without a change), ended with the time recorded and the
 // measured poll rate.
-namespace tools {
+namespace talvo24 {
 
-class Recorder final : public ChangeSink {
+class Recorder {
 public:
     // `comment` says what is recorded, `version` which program records it.
     Recorder(std::unique_ptr<RecordFile> vcd, std::unique_ptr<RecordFile> csv, std::string comment,
              std::string version);
 
-    bool start(std::uint32_t levels) override;
-    bool change(std::int64_t at, std::uint32_t levels, std::uint32_t changed) override;
-    bool idle(std::int64_t at) override { return flush(at); }
+    // The levels of the first read; the lines of `changed` at `at` microseconds from it; a moment without
+    // a change (at most every 100 ms the records gathered reach the files). False after a write error.
+    bool start(std::uint32_t levels);
+    bool change(std::int64_t at, std::uint32_t levels, std::uint32_t changed);
+    bool idle(std::int64_t at) { return flush(at); }
 
     // Ends both files: the VCD with its end time and the measured poll rate. Returns the first error. When
     // an error came before the first record reached every file, the files are removed instead: a recording
@@ -42,4 +45,4 @@ private:
     bool m_anyKept = false;
 };
 
-} // namespace tools
+} // namespace talvo24

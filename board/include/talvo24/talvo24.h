@@ -1,0 +1,9 @@
+#pragma once
+
+// The TALVO-24 board library: everything of it with one include.
+//   c++ -std=c++20 app.cpp $(pkg-config --cflags --libs talvo24)
+#include "talvo24/board.h"
+#include "talvo24/cancel.h"
+#include "talvo24/errors.h"
+#include "talvo24/lines.h"
+#include "talvo24/recording.h"

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <mutex>
+
+// One ORVUSB call at a time in the process: the maker's library promises nothing about threads, and a
+// waiting thread polls while another sets lines.
+namespace talvo24 {
+
+std::mutex &callLock();
+
+} // namespace talvo24
