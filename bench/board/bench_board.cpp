@@ -10,13 +10,10 @@
 // BM_ChangeToReturn: an input is changed through the state file, as `talvo-sim set` changes it, and the time
 // until a waiting call returns is taken, against the time until the bare loop's read sees the change; 400
 // changes each, alternating, at random phases of the timer. Counters: p50 and p99 in microseconds of each.
-#include "talvo24/talvo24.h"
-
 #include "orvusb.h"
 #include "simboard.h"
 #include "statefile.h"
-
-#include <benchmark/benchmark.h>
+#include "talvo24/talvo24.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sys/timerfd.h>
 #include <unistd.h>

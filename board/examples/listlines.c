@@ -8,7 +8,6 @@
  * a TALVO-24), else it takes the TALVO-24 it found; with several it asks for an index.
  */
 #include <orvusb.h>
-
 #include <stdio.h>
 #include <stdlib.h>
 

@@ -7,10 +7,10 @@
 // The board library does the polling: the wait returns at the first poll (every 1 ms) that sees the fall,
 // here debounced by 5 ms so that a bouncing switch counts once. Ctrl+C ends the wait, and puts the relay
 // back during the pulse.
-#include <talvo24/talvo24.h>
-
 #include <csignal>
 #include <cstdio>
+
+#include <talvo24/talvo24.h>
 
 namespace {
 

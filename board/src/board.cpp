@@ -1,7 +1,6 @@
 #include "talvo24/board.h"
 
 #include "calls.h"
-
 #include "orvusb.h"
 
 #include <cstdio>

@@ -1,8 +1,7 @@
 #include "talvo24/lines.h"
 
-#include "talvo24/errors.h"
-
 #include "strictnumber.h"
+#include "talvo24/errors.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "recordfile.h"
-
 #include "talvo24/board.h"
 
 #include <memory>

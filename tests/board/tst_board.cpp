@@ -1,19 +1,19 @@
 // The board library against the simulated board: names, the line operations, edges, debounce, waits (at
 // once, on a change, on timeout, interrupted, from one thread while another uses the board) and a device
 // that goes away during a wait. The inputs are driven as talvo-sim drives them, through the state file.
-#include "talvo24/talvo24.h"
-
 #include "orvusb.h"
 #include "simboard.h"
 #include "statefile.h"
+#include "talvo24/talvo24.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
-#include <dlfcn.h>
 #include <thread>
+
+#include <dlfcn.h>
 
 using namespace std::chrono_literals;
 using talvo24::Clock;

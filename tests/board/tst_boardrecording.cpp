@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <string>
+
 #include <sys/resource.h>
 
 using namespace talvo24;

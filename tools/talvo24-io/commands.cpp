@@ -1,7 +1,6 @@
 #include "commands.h"
 
 #include "stopsignals.h"
-
 #include "talvo24/recording.h"
 
 #include <bit>

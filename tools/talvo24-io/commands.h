@@ -1,7 +1,6 @@
 #pragma once
 
 #include "grammar.h"
-
 #include "talvo24/board.h"
 #include "talvo24/cancel.h"
 
