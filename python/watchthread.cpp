@@ -2,6 +2,9 @@
 
 #include "talvo24/errors.h"
 
+#include <cerrno>
+
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -33,7 +36,6 @@ void WatchThread::run()
                 const std::lock_guard<std::mutex> locked(m_mutex);
                 m_events.push_back(result.event);
             }
-            m_changed.notify_all();
             signalReady();
         }
     } catch (...) {
@@ -44,7 +46,6 @@ void WatchThread::run()
         const std::lock_guard<std::mutex> locked(m_mutex);
         m_ended = true;
     }
-    m_changed.notify_all();
     signalReady();
 }
 
@@ -63,14 +64,33 @@ void WatchThread::rethrowAtEnd()
 
 std::optional<talvo24::Event> WatchThread::next(std::chrono::microseconds timeout)
 {
-    std::unique_lock<std::mutex> locked(m_mutex);
-    m_changed.wait_for(locked, timeout, [this] { return !m_events.empty() || m_ended; });
-    rethrowAtEnd();
-    if (m_events.empty())
-        return std::nullopt;
-    const talvo24::Event event = m_events.front();
-    m_events.pop_front();
-    return event;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        // Emptied before the queue is looked at, so that an event queued after the look wakes the poll below.
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t taken = ::read(m_ready, &count, sizeof count);
+        {
+            const std::lock_guard<std::mutex> locked(m_mutex);
+            if (!m_events.empty()) {
+                const talvo24::Event event = m_events.front();
+                m_events.pop_front();
+                return event;
+            }
+            rethrowAtEnd();
+            if (m_ended)
+                return std::nullopt;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        // A descriptor, not a condition variable: a signal for this thread (Ctrl+C comes to the main
+        // thread) ends the poll with EINTR, and Python runs its handler at once instead of at the slice's
+        // end.
+        pollfd ready{m_ready, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(left.count())) < 0 && errno == EINTR)
+            return std::nullopt;
+    }
 }
 
 std::vector<talvo24::Event> WatchThread::drain()

@@ -4,7 +4,6 @@
 #include "talvo24/cancel.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -29,8 +28,8 @@ public:
     WatchThread &operator=(const WatchThread &) = delete;
 
     std::uint32_t levels() const { return m_levels; }
-    // The next event, or nothing when `timeout` passes first; rethrows what ended the poll (a read that
-    // failed) once every event before it was taken.
+    // The next event, or nothing when `timeout` passes first or a signal comes to the calling thread;
+    // rethrows what ended the poll (a read that failed) once every event before it was taken.
     std::optional<talvo24::Event> next(std::chrono::microseconds timeout);
     // Every event queued now, without waiting; empties readyFd(). Rethrows as next() does.
     std::vector<talvo24::Event> drain();
@@ -51,7 +50,6 @@ private:
     talvo24::Cancel m_cancel;
     int m_ready = -1;
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
     std::deque<talvo24::Event> m_events;
     std::exception_ptr m_failure;
     bool m_ended = false;

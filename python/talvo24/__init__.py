@@ -62,8 +62,9 @@ Duration = Union[float, int, str, datetime.timedelta]
 #: Which changes count: to 1, to 0, or both.
 EdgeName = Literal["rising", "falling", "both"]
 
-# How long a blocking call waits in the library before Python looks at its signals (Ctrl+C) again.
-_SLICE = 0.02
+# The longest a blocking call waits in the library before Python looks at its signals (Ctrl+C) again: a
+# signal to the main thread ends the wait at once, this is for one that another thread took.
+_SLICE = 0.05
 _T = TypeVar("_T")
 
 
