@@ -4,6 +4,9 @@
 #                     entries, icons, AppStream metainfo, manual pages, talvo24-io's bash completion
 #   talvo24-simboard  our substitutes for the maker's libORVUSB.so and libORVWDM.so, and talvo-sim
 #   talvo24-designer  the Qt Designer plugin (its install rule is in designer/)
+#   libtalvo24-1      the board library for programs (libtalvo24.so.1), in the private folder
+#   libtalvo24-dev    the kit for developers: the headers of ORVUSB and of the board library, their
+#                     pkg-config files and CMake packages, manual pages in section 3, two examples
 # Our libraries live in a private folder (TALVO_PRIVATE_LIBDIR) that the programs find through their
 # $ORIGIN-relative run path alone, so that the maker's libraries replace ours by taking the same place.
 # The desktop files, icons and manual pages are also laid out under the build directory's share/, so that a
@@ -85,14 +88,19 @@ function(talvo_install_desktop_program target id mark)
     install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT talvo24)
 endfunction()
 
-# talvo_install_manual(<page> <component>): packaging/man/<page>.1.in, filled in and compressed.
+# talvo_install_manual(<page> <component> [<section>]): packaging/man/<page>.<section>.in (section 1 unless
+# given), filled in and compressed.
 set(talvoManualFiles)
 function(talvo_install_manual page component)
-    set(man ${talvoShare}/man/man1/${page}.1)
-    configure_file(${talvoPackaging}/man/${page}.1.in ${man} @ONLY)
+    set(section 1)
+    if(ARGC GREATER 2)
+        set(section ${ARGV2})
+    endif()
+    set(man ${talvoShare}/man/man${section}/${page}.${section})
+    configure_file(${talvoPackaging}/man/${page}.${section}.in ${man} @ONLY)
     talvo_gzip(compressed ${man})
     set(talvoManualFiles ${talvoManualFiles} ${compressed} PARENT_SCOPE)
-    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
 endfunction()
 
 # talvo_install_package_docs(<package>): the copyright file and the changelog every Debian package carries.
@@ -131,6 +139,41 @@ talvo_install_private_library(ORVUSB talvo24-simboard)
 talvo_install_private_library(orvwdm talvo24-simboard)
 talvo_install_manual(talvo-sim talvo24-simboard)
 talvo_install_package_docs(talvo24-simboard)
+
+# The board library for programs, in the private folder beside the board's library (libORVUSB.so), which it
+# finds there through its run path whoever installed it: ours or the maker's. Its development link, headers
+# and the rest of the kit go to the development package.
+get_target_property(TALVO24_SOVERSION talvo24 SOVERSION)
+set_target_properties(talvo24 PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS talvo24 LIBRARY DESTINATION ${TALVO_PRIVATE_LIBDIR} COMPONENT libtalvo24-1
+    NAMELINK_COMPONENT libtalvo24-dev)
+talvo_install_package_docs(libtalvo24-1)
+
+install(FILES ${PROJECT_SOURCE_DIR}/interfaces/orvusb.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+    COMPONENT libtalvo24-dev)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/board/include/talvo24 DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+    COMPONENT libtalvo24-dev)
+# pkg-config files and CMake packages: programs linked through them get the private folder as run path.
+set(talvoDev ${CMAKE_BINARY_DIR}/packaging/dev)
+foreach(pc orvusb talvo24)
+    configure_file(${talvoPackaging}/dev/${pc}.pc.in ${talvoDev}/${pc}.pc @ONLY)
+    install(FILES ${talvoDev}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT libtalvo24-dev)
+endforeach()
+include(CMakePackageConfigHelpers)
+file(RELATIVE_PATH talvoCMakeToPrefix /${CMAKE_INSTALL_LIBDIR}/cmake/Package /)
+foreach(package ORVUSB Talvo24)
+    configure_file(${talvoPackaging}/dev/${package}Config.cmake.in ${talvoDev}/${package}Config.cmake @ONLY)
+    write_basic_package_version_file(${talvoDev}/${package}ConfigVersion.cmake VERSION ${PROJECT_VERSION}
+        COMPATIBILITY SameMajorVersion)
+    install(FILES ${talvoDev}/${package}Config.cmake ${talvoDev}/${package}ConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${package} COMPONENT libtalvo24-dev)
+endforeach()
+foreach(call GetDevices QueryDeviceInfo DIO_Configure DIO_ReadAll DIO_Write1 CTR_8254Mode talvo24)
+    talvo_install_manual(${call} libtalvo24-dev 3)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/board/examples/listlines.c ${PROJECT_SOURCE_DIR}/board/examples/waitrelay.cpp
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libtalvo24-dev/examples COMPONENT libtalvo24-dev)
+talvo_install_package_docs(libtalvo24-dev)
 
 # The Designer plugin's own install rule is beside it, in designer/.
 if(TARGET talvo24designer)

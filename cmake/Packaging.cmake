@@ -36,11 +36,14 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(TALVO_BOARD_LIBRARIES talvo24-board-libraries)
 set(talvoBoardDependency "talvo24-simboard | ${TALVO_BOARD_LIBRARIES}")
 
-# talvo_deb_component(<component> <summary> <description> [DEPENDS <...>] [RECOMMENDS <...>]
-#                     [PROVIDES <...>] [CONFLICTS <...>])
+# talvo_deb_component(<component> <summary> <description> [SECTION <section>] [DEPENDS <...>]
+#                     [RECOMMENDS <...>] [PROVIDES <...>] [CONFLICTS <...>])
 function(talvo_deb_component component summary description)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;RECOMMENDS;PROVIDES;CONFLICTS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SECTION" "DEPENDS;RECOMMENDS;PROVIDES;CONFLICTS" ${ARGN})
     string(TOUPPER ${component} c)
+    if(ARG_SECTION)
+        set(CPACK_DEBIAN_${c}_PACKAGE_SECTION ${ARG_SECTION} PARENT_SCOPE)
+    endif()
     set(CPACK_DEBIAN_${c}_PACKAGE_NAME ${component} PARENT_SCOPE)
     set(CPACK_DEBIAN_${c}_FILE_NAME DEB-DEFAULT PARENT_SCOPE)
     set(CPACK_COMPONENT_${c}_DESCRIPTION "${summary}\n${description}" PARENT_SCOPE)
@@ -86,6 +89,27 @@ and the setup supporter. A setup guide for another board is drawn with it
 and compiled into a program like the TALVO-24 setup guide."
     DEPENDS "talvo24 ${sameVersion}"
     RECOMMENDS designer-qt6)
+
+# The board library and the kit for developers. The library's own package is what programs built on it (and
+# talvo24-io) need at run time; dpkg-shlibdeps cannot see that they need it, nor the board library below it.
+talvo_deb_component(libtalvo24-1
+    "TALVO-24 board library: lines by name, edges, debounce and waiting"
+    "A C++ library over the TALVO-24's USB device library: it opens the board,
+names its lines A0-C7 and ports A-C, reads, drives and pulses them, and polls
+them every millisecond so that a program gets each change as an event,
+filtered by edge and debounce time, or waits for a level or an edge with a
+timeout, from one thread while another uses the board."
+    SECTION libs
+    DEPENDS ${talvoBoardDependency})
+talvo_deb_component(libtalvo24-dev
+    "TALVO-24 development kit: headers, pkg-config, CMake, manual pages"
+    "Everything a C or C++ program needs to be built against the TALVO-24 board:
+the header of the board's USB device library (orvusb.h) and of the TALVO-24
+board library, their pkg-config files (orvusb, talvo24) and CMake packages
+(ORVUSB, Talvo24), manual pages for the six calls and the library, and two
+examples with the commands that build them."
+    SECTION libdevel
+    DEPENDS "libtalvo24-1 ${sameVersion}")
 
 # Every component that has install rules becomes a package; an install rule without a component belongs to
 # talvo24.

@@ -29,7 +29,7 @@ packages=(
     clang-format clang-tidy iwyu
     libxcb1-dev librsvg2-bin
     dpkg-dev file lintian desktop-file-utils appstream
-    sigrok-cli pulseview
+    sigrok-cli pulseview tmux
     weston xwayland qt6-wayland
     dbus dbus-daemon at-spi2-core python3-pyatspi
     pybind11-dev python3-dev python3-pytest python3-pytest-asyncio python3-mypy

@@ -130,8 +130,8 @@ void watchRecordLoop(int mode, const std::atomic<bool> &stop, std::uint64_t &mis
         tools::pollLines(board, {}, sink, stop, stats, result);
     } else {
         std::string error;
-        tools::Recorder recorder(tools::RecordFile::create(g_runtime + "/bench.vcd", &error),
-                                 tools::RecordFile::create(g_runtime + "/bench.csv", &error), "benchmark",
+        tools::Recorder recorder(tools::RecordFile::open(g_runtime + "/bench.vcd", &error),
+                                 tools::RecordFile::open(g_runtime + "/bench.csv", &error), "benchmark",
                                  "bench");
         tools::pollLines(board, {}, recorder, stop, stats, result);
         recorder.finish(stats);
@@ -179,8 +179,8 @@ void BM_ReadAll(benchmark::State &state)
 void BM_RecordChange(benchmark::State &state)
 {
     std::string error;
-    tools::Recorder recorder(tools::RecordFile::create(g_runtime + "/change.vcd", &error),
-                             tools::RecordFile::create(g_runtime + "/change.csv", &error), "benchmark",
+    tools::Recorder recorder(tools::RecordFile::open(g_runtime + "/change.vcd", &error),
+                             tools::RecordFile::open(g_runtime + "/change.csv", &error), "benchmark",
                              "bench");
     recorder.start(0);
     std::int64_t at = 0;

@@ -203,7 +203,7 @@ void Board::configure(std::uint8_t outputPorts, bool tristate, std::uint32_t dat
 }
 
 bool Board::pulse(const std::vector<Assignment> &assignments, std::chrono::microseconds duration,
-                  const Cancel *cancel)
+                  const Cancel *cancel, const std::function<void()> &whileSet)
 {
     for (const Assignment &assignment : assignments)
         checkValue(assignment.target, assignment.value);
@@ -216,6 +216,8 @@ bool Board::pulse(const std::vector<Assignment> &assignments, std::chrono::micro
     bool waited = false;
     try {
         set(assignments);
+        if (whileSet)
+            whileSet();
         waited = sleepUntil(Clock::now() + duration, cancel);
     } catch (...) {
         // Put back what can be; the first failure is the one to report.

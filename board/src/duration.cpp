@@ -56,7 +56,9 @@ std::chrono::microseconds parseDuration(std::string_view text)
     std::string unit(text.substr(at));
     for (char &c : unit)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!isNumber)
+    const bool unitIsWord =
+        std::all_of(unit.begin(), unit.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (!isNumber || !unitIsWord)
         throw refuse("is not a number with a unit");
     if (unit.empty())
         throw refuse("has no unit");

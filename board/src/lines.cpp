@@ -113,6 +113,14 @@ std::string formatValue(const Target &target, std::uint32_t value)
     return text;
 }
 
+std::string secondsText(std::chrono::microseconds time)
+{
+    const long long micro = time.count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%06lld", micro / 1000000, micro % 1000000);
+    return text;
+}
+
 std::uint8_t parsePorts(std::string_view text)
 {
     std::uint8_t mask = 0;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -34,16 +33,18 @@ Watcher::~Watcher()
     ::close(m_timer);
 }
 
-void Watcher::waitTick(const Cancel *cancel)
+void Watcher::waitTick()
 {
-    pollfd fds[2] = {{m_timer, POLLIN, 0}, {cancel ? cancel->fd() : -1, POLLIN, 0}};
-    // A signal (EINTR) or a cancel wakes it early; the caller looks at both.
-    if (::poll(fds, 2, -1) <= 0 || !(fds[0].revents & POLLIN))
-        return;
+    // One blocking read a tick and nothing else, as cheap as a bare timer loop: a cancel is looked at after
+    // each tick, so it takes effect within a millisecond without a second descriptor to poll.
     std::uint64_t ticks = 0;
-    if (::read(m_timer, &ticks, sizeof ticks) == static_cast<ssize_t>(sizeof ticks))
+    const ssize_t got = ::read(m_timer, &ticks, sizeof ticks);
+    if (got == static_cast<ssize_t>(sizeof ticks)) {
         m_stats.missed += ticks - 1;
-    poll();
+        poll();
+    } else if (got >= 0 || errno != EINTR) {
+        throw Error("the 1 ms timer failed");
+    }
 }
 
 void Watcher::poll()
@@ -93,7 +94,7 @@ WaitResult Watcher::next(std::optional<std::chrono::microseconds> timeout, const
             return {WaitStatus::Interrupted, {}};
         if (Clock::now() >= deadline)
             return {WaitStatus::TimedOut, {}};
-        waitTick(cancel);
+        waitTick();
     }
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 const char *const kUsage =
     "Usage: talvo-sim [--device N] show [--once]\n"
-    "       talvo-sim [--device N] set TARGET VALUE [TARGET VALUE ...]\n"
+    "       talvo-sim [--device N] set TARGET=VALUE... (or TARGET VALUE...)\n"
     "       talvo-sim [--device N] reset\n"
     "       talvo-sim [--device N] play FILE\n"
     "       talvo-sim check\n"
@@ -38,8 +38,9 @@ const char *const kUsage =
     "  show --once   shows the board once (the read rate measured over a quarter of a second)\n"
     "  set           sets the level the outside world puts on digital lines; lines nothing drives\n"
     "                read 1. TARGET is a port, A or B, with a VALUE of 0 to 255 (0x hex allowed),\n"
-    "                or a line, A0 to A7 or B0 to B7, with a VALUE of 0 or 1:\n"
-    "                  talvo-sim set A3 0      talvo-sim set B 0x5a\n"
+    "                or a line, A0 to A7 or B0 to B7, with a VALUE of 0 or 1; TARGET=VALUE, as\n"
+    "                talvo24-io takes it, or TARGET VALUE:\n"
+    "                  talvo-sim set A3=0      talvo-sim set B 0x5a\n"
     "  reset         puts the board back to its power-on state (inputs high, relays open)\n"
     "  play FILE     drives the digital lines from a recording (VCD or CSV, as talvo24-io\n"
     "                records them) at its own timing; the relays in it are left out (Ctrl+C ends)\n"
@@ -66,9 +67,10 @@ void stopOnSignals()
     std::signal(SIGTERM, onSignal);
 }
 
+// One line, as talvo24-io says it; --help has the rest.
 int usageError(const std::string &message)
 {
-    std::fprintf(stderr, "talvo-sim: %s\n\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "talvo-sim: %s; see talvo-sim --help\n", message.c_str());
     return 2;
 }
 
@@ -191,14 +193,25 @@ int show(const DeviceList &devices, std::uint32_t index, StateFile &state, bool 
     return 0;
 }
 
+// Each target with its value, as TARGET=VALUE (talvo24-io's form) or as two words, TARGET VALUE.
 int set(StateFile &state, std::uint32_t index, int argc, char **argv)
 {
-    if (argc == 0 || argc % 2 != 0)
-        return usageError("set needs pairs of TARGET and VALUE");
+    if (argc == 0)
+        return usageError("set takes TARGET=VALUE or TARGET VALUE, for example A3=0 or B 0x5a");
     std::uint32_t mask = 0;
     std::uint32_t levels = 0;
-    for (int i = 0; i < argc; i += 2) {
-        const std::string target = argv[i];
+    for (int i = 0; i < argc; ++i) {
+        std::string target = argv[i];
+        std::string text;
+        if (const std::size_t equals = target.find('='); equals != std::string::npos) {
+            text = target.substr(equals + 1);
+            target.resize(equals);
+        } else if (i + 1 < argc) {
+            text = argv[++i];
+        } else {
+            return usageError("\"" + target +
+                              "\" has no value (TARGET=VALUE or TARGET VALUE, for example A3=0)");
+        }
         const char port =
             static_cast<char>(std::toupper(static_cast<unsigned char>(target.empty() ? 0 : target[0])));
         if (port == 'C' || target == "relays" || target == "Relays")
@@ -208,16 +221,15 @@ int set(StateFile &state, std::uint32_t index, int argc, char **argv)
         const int shift = port == 'A' ? 0 : 8;
         std::uint32_t value = 0;
         if (target.size() == 1) {
-            if (!parseUnsigned(argv[i + 1], talvosim::NumberForm::DecimalOrHex, 0xFF, value))
-                return usageError("a port takes a value from 0 to 255, not \"" + std::string(argv[i + 1]) +
-                                  "\"");
+            if (!parseUnsigned(text.c_str(), talvosim::NumberForm::DecimalOrHex, 0xFF, value))
+                return usageError("a port takes a value from 0 to 255, not \"" + text + "\"");
             mask |= 0xFFu << shift;
             levels = (levels & ~(0xFFu << shift)) | (value << shift);
         } else {
             if (target[1] < '0' || target[1] > '7')
                 return usageError("unknown line \"" + target + "\" (bits 0 to 7)");
-            if (!parseUnsigned(argv[i + 1], talvosim::NumberForm::Decimal, 1, value))
-                return usageError("a line takes 0 or 1, not \"" + std::string(argv[i + 1]) + "\"");
+            if (!parseUnsigned(text.c_str(), talvosim::NumberForm::Decimal, 1, value))
+                return usageError("a line takes 0 or 1, not \"" + text + "\"");
             const std::uint32_t bit = 1u << (shift + (target[1] - '0'));
             mask |= bit;
             levels = value ? (levels | bit) : (levels & ~bit);

@@ -7,6 +7,7 @@
 #include "simboard.h"
 #include "statefile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -260,6 +261,37 @@ private Q_SLOTS:
         cancel.request();
         interrupted.join();
         QCOMPARE(status.load(), static_cast<int>(talvo24::WaitStatus::Interrupted));
+    }
+
+    // A recording holds the first levels and every change, in both files; a cancel ends it whole.
+    void recording()
+    {
+        const std::string vcd = m_runtime.filePath(QStringLiteral("r.vcd")).toStdString();
+        const std::string csv = m_runtime.filePath(QStringLiteral("r.csv")).toStdString();
+        talvo24::Cancel cancel;
+        std::thread driver([&] {
+            std::this_thread::sleep_for(30ms);
+            driveLine(5, false);
+            std::this_thread::sleep_for(30ms);
+            cancel.request();
+        });
+        const talvo24::RecordSummary summary = talvo24::record(*m_board, {vcd, csv, 0us, "tst_board"}, &cancel);
+        driver.join();
+        QCOMPARE(summary.changes, 1u);
+        QVERIFY(summary.stats.polls > 1);
+        QFile csvFile(QString::fromStdString(csv));
+        QVERIFY(csvFile.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = csvFile.readAll().split('\n');
+        QVERIFY(rows.size() >= 3);
+        QVERIFY(rows[0].startsWith("time,A0,A1,A2,A3,A4,A5"));
+        QVERIFY(rows[1].startsWith("0.000000,1,1,1,1,1,1,"));
+        QVERIFY2(rows[2].contains(",1,1,1,1,1,0,1,1,"), rows[2].constData());
+        QFile vcdFile(QString::fromStdString(vcd));
+        QVERIFY(vcdFile.open(QIODevice::ReadOnly));
+        const QByteArray dump = vcdFile.readAll();
+        QVERIFY(dump.contains("$var wire 1 & A5 $end"));
+        QVERIFY(dump.contains("\n0&\n"));
+        QVERIFY(dump.contains("$version tst_board $end"));
     }
 
     // A device that goes away ends the wait with an error, not a hang.

@@ -15,8 +15,10 @@ cpack --config "$TALVO_BUILD/CPackConfig.cmake" -B "$work/out" >"$E2E_ARTIFACTS/
 main=$(ls "$work"/out/talvo24_*.deb) || e2e_fail "no talvo24 package"
 sim=$(ls "$work"/out/talvo24-simboard_*.deb) || e2e_fail "no talvo24-simboard package"
 designer=$(ls "$work"/out/talvo24-designer_*.deb) || e2e_fail "no talvo24-designer package"
+lib=$(ls "$work"/out/libtalvo24-1_*.deb) || e2e_fail "no libtalvo24-1 package"
+dev=$(ls "$work"/out/libtalvo24-dev_*.deb) || e2e_fail "no libtalvo24-dev package"
 debug=()
-for package in talvo24 talvo24-simboard talvo24-designer; do
+for package in talvo24 talvo24-simboard talvo24-designer libtalvo24-1; do
     debug+=("$(ls "$work"/out/"$package"-dbgsym_*.ddeb)") || e2e_fail "no debug symbols package for $package"
 done
 e2e_log "packages: $(cd "$work/out" && ls -s --block-size=K ./*.deb ./*.ddeb | tr '\n' ' ')"
@@ -36,6 +38,10 @@ grep -qE "(^|, )talvo24 \(= $(field "$main" Version)\)" <<<"$(field "$designer" 
     e2e_fail "talvo24-designer does not depend on this talvo24: $(field "$designer" Depends)"
 [ "$(field "$designer" Recommends)" = designer-qt6 ] ||
     e2e_fail "talvo24-designer does not recommend Qt Designer: $(field "$designer" Recommends)"
+grep -qF "talvo24-simboard | talvo24-board-libraries" <<<"$(field "$lib" Depends)" ||
+    e2e_fail "libtalvo24-1 does not depend on a board library: $(field "$lib" Depends)"
+grep -qE "(^|, )libtalvo24-1 \(= $(field "$lib" Version)\)" <<<"$(field "$dev" Depends)" ||
+    e2e_fail "libtalvo24-dev does not depend on this libtalvo24-1: $(field "$dev" Depends)"
 
 # Which package holds what: our programs and controls in talvo24, the board's libraries in the simulator's.
 private=usr/$TALVO_ARCH_LIBDIR/talvo24
@@ -56,6 +62,21 @@ for f in usr/bin/talvo-sim "$private/libORVUSB.so" "$private/libORVWDM.so" usr/s
     holds "$sim" "$f" || e2e_fail "talvo24-simboard lacks $f"
 done
 holds "$main" "$private/libORVUSB.so" && e2e_fail "talvo24 carries the board's own library"
+# The board library beside the board's own in the private folder; the kit: headers, pkg-config, CMake,
+# manual pages in section 3, examples, and the development link.
+for f in "$private/libtalvo24.so.1" "$private/libtalvo24.so.1.0.0" usr/share/doc/libtalvo24-1/copyright; do
+    holds "$lib" "$f" || e2e_fail "libtalvo24-1 lacks $f"
+done
+archlib=usr/$TALVO_ARCH_LIBDIR
+for f in usr/include/orvusb.h usr/include/talvo24/talvo24.h usr/include/talvo24/board.h "$private/libtalvo24.so" \
+    "$archlib/pkgconfig/orvusb.pc" "$archlib/pkgconfig/talvo24.pc" "$archlib/cmake/ORVUSB/ORVUSBConfig.cmake" \
+    "$archlib/cmake/Talvo24/Talvo24Config.cmake" "$archlib/cmake/Talvo24/Talvo24ConfigVersion.cmake" \
+    usr/share/man/man3/DIO_ReadAll.3.gz usr/share/man/man3/GetDevices.3.gz usr/share/man/man3/QueryDeviceInfo.3.gz \
+    usr/share/man/man3/DIO_Configure.3.gz usr/share/man/man3/DIO_Write1.3.gz usr/share/man/man3/CTR_8254Mode.3.gz \
+    usr/share/man/man3/talvo24.3.gz usr/share/doc/libtalvo24-dev/examples/listlines.c \
+    usr/share/doc/libtalvo24-dev/examples/waitrelay.cpp usr/share/doc/libtalvo24-dev/copyright; do
+    holds "$dev" "$f" || e2e_fail "libtalvo24-dev lacks $f"
+done
 # The Designer plugin goes where Qt 6's Designer looks for plugins, and links the programs' own controls.
 plugin=usr/$TALVO_ARCH_LIBDIR/qt6/plugins/designer/libtalvo24designer.so
 holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
@@ -81,12 +102,12 @@ out=$(apt_simulate -o Dir::State::status="$status" --fix-broken install "$simfil
 grep -q '^Conf talvo24 ' <<<"$out" || e2e_fail "apt does not configure talvo24 with the board: $out"
 
 root=$work/root
-for package in "$main" "$sim" "$designer" "${debug[@]}"; do
+for package in "$main" "$sim" "$designer" "$lib" "$dev" "${debug[@]}"; do
     dpkg -x "$package" "$root" || e2e_fail "dpkg -x $package failed"
 done
 # Each package's md5sums name every file it installs by its installed path, with the right sum, so that
 # dpkg --verify checks them all.
-for package in "$main" "$sim" "$designer" "${debug[@]}"; do
+for package in "$main" "$sim" "$designer" "$lib" "$dev" "${debug[@]}"; do
     control=$work/control/$(basename "$package")
     mkdir -p "$work/control" && dpkg-deb -e "$package" "$control"
     files=$(dpkg-deb -c "$package" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort)
@@ -97,7 +118,7 @@ done
 # The debug symbols lie where gdb looks for them: under the build ID of the stripped program or library.
 for binary in usr/bin/talvo24-settings usr/bin/talvo24-iodemo usr/bin/talvo24-io usr/bin/talvo-sim \
     "$private/libsetupctrls.so" "$private/libtalvoplatform.so" "$private/libORVUSB.so" "$private/libORVWDM.so" \
-    "$plugin"; do
+    "$private/libtalvo24.so.1.0.0" "$plugin"; do
     id=$(readelf -n "$root/$binary" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
     symbols=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
     [ -n "$id" ] && file -b "$symbols" | grep -q 'with debug_info' || e2e_fail "no debug symbols for $binary"
@@ -118,20 +139,68 @@ for program in talvo24-settings talvo24-iodemo talvo24-io; do
 done
 
 # The manual pages render without a warning.
-for page in "$root"/usr/share/man/man1/*.1.gz; do
+for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/man3/*.3.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || e2e_fail "$(basename "$page"): $warnings"
 done
 # talvo24-io runs from the root, on the root's board library, and its completion completes line names.
-ORVUSB_SIM_DEVICES= XDG_RUNTIME_DIR=$work "$root/usr/bin/talvo24-io" list | grep -qx '0  -       absent' ||
+ORVUSB_SIM_DEVICES='12:0x8032:TALVO-24' XDG_RUNTIME_DIR=$work "$root/usr/bin/talvo24-io" list |
+    grep -qx '12  0x8032  TALVO-24  TALVO-24' ||
     e2e_fail "talvo24-io list from the root: $("$root/usr/bin/talvo24-io" list 2>&1)"
 (
     source "$root/usr/share/bash-completion/completions/talvo24-io"
-    COMP_WORDS=(talvo24-io get A)
-    COMP_CWORD=2
+    COMP_LINE="talvo24-io get A"
+    COMP_POINT=${#COMP_LINE}
     _talvo24_io
     [ "${COMPREPLY[*]}" = "A A0 A1 A2 A3 A4 A5 A6 A7" ]
 ) || e2e_fail "the installed completion does not complete line names"
+
+# The examples, built from the root with the commands at their tops (pkg-config told that the root is the
+# system's root), run against the simulated board: the list of devices and the lines; a wait for B0 to fall,
+# ended by talvo-sim, then the relay switched and put back. The programs find the root's libraries through
+# the run path the flags gave them, with no LD_LIBRARY_PATH.
+examples=$work/examples
+mkdir -p "$examples" "$work/runtime" && chmod 700 "$work/runtime"
+cp "$root"/usr/share/doc/libtalvo24-dev/examples/* "$examples"
+export PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$root/$archlib/pkgconfig XDG_RUNTIME_DIR=$work/runtime
+unset ORVUSB_SIM_DEVICES
+command_of() { sed -n '/Build and run:/{n;s|^ *\(\*\|//\) *||p;q}' "$examples/$1"; }
+sim() { "$root/usr/bin/talvo-sim" "$@"; }
+build=$(command_of listlines.c)
+[ -n "$build" ] || e2e_fail "listlines.c gives no build command"
+out=$(cd "$examples" && bash -c "$build" 2>&1) || e2e_fail "listlines ($build): $out"
+grep -qx 'device 0: product 0x8032, TALVO-24' <<<"$out" || e2e_fail "listlines lists: $out"
+grep -qx 'C: C0=0 C1=0 C2=0 C3=0 C4=0 C5=0 C6=0 C7=0' <<<"$out" || e2e_fail "listlines reads: $out"
+ldd "$examples/listlines" | grep -q "libORVUSB.so => $root/$private/libORVUSB.so " ||
+    e2e_fail "listlines does not load the root's board library: $(ldd "$examples/listlines")"
+build=$(command_of waitrelay.cpp)
+[ -n "$build" ] || e2e_fail "waitrelay.cpp gives no build command"
+(cd "$examples" && exec bash -c "$build" >"$examples/waitrelay.out" 2>&1) &
+waiter=$!
+e2e_until 120 grep -q '^waiting for B0 to fall' "$examples/waitrelay.out" ||
+    e2e_fail "waitrelay does not wait: $(cat "$examples/waitrelay.out")"
+sim set B0 0
+wait "$waiter" || e2e_fail "waitrelay ended with $?: $(cat "$examples/waitrelay.out")"
+grep -qx 'B0 fell; C0 on for 200 ms' "$examples/waitrelay.out" || e2e_fail "waitrelay: $(cat "$examples/waitrelay.out")"
+[ "$(sim show --once | awk '$1 == "Relays" {print $NF}')" = 0x00 ] || e2e_fail "waitrelay left the relay on"
+ldd "$examples/waitrelay" | grep -q "libtalvo24.so.1 => $root/$private/libtalvo24.so.1 " ||
+    e2e_fail "waitrelay does not load the root's board library: $(ldd "$examples/waitrelay")"
+out=$(cd "$examples" && ./waitrelay B1 C1 50ms 2>&1)
+status=$?
+[ "$status" -eq 3 ] && grep -qx 'waitrelay: B1 did not fall in time' <<<"$out" ||
+    e2e_fail "waitrelay's timeout ($status): $out"
+# The CMake packages, found in the root.
+mkdir -p "$examples/cmake"
+printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(kit LANGUAGES C CXX)' \
+    'find_package(ORVUSB REQUIRED)' 'find_package(Talvo24 1.0 REQUIRED)' \
+    "add_executable(listlines $examples/listlines.c)" 'target_link_libraries(listlines PRIVATE ORVUSB::ORVUSB)' \
+    "add_executable(waitrelay $examples/waitrelay.cpp)" 'target_link_libraries(waitrelay PRIVATE Talvo24::Talvo24)' \
+    >"$examples/cmake/CMakeLists.txt"
+out=$(cmake -S "$examples/cmake" -B "$examples/cmake/build" -DCMAKE_PREFIX_PATH="$root/usr" 2>&1 &&
+    cmake --build "$examples/cmake/build" 2>&1) || e2e_fail "the CMake packages: $out"
+"$examples/cmake/build/listlines" | grep -qx 'device 0: product 0x8032, TALVO-24' ||
+    e2e_fail "listlines built by CMake: $("$examples/cmake/build/listlines" 2>&1)"
+unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR
 
 desktop-file-validate "$root"/usr/share/applications/*.desktop || e2e_fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E_ARTIFACTS/appstream.log" 2>&1 ||
@@ -143,9 +212,9 @@ appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E
 # - hardening-no-fortify-functions on talvo24-iodemo: compiled with _FORTIFY_SOURCE like everything else, but
 #   at none of its few calls to a checked libc function did the compiler know the destination's size without
 #   also proving the call safe, so none needed the checked form (a case lintian's own explanation names).
-kept='^W: talvo24(-simboard|-designer)?: initial-upload-closes-no-bugs '
+kept='^W: (talvo24(-simboard|-designer)?|libtalvo24-1|libtalvo24-dev): initial-upload-closes-no-bugs '
 kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/bin/talvo24-iodemo\]$'
-lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "${debug[@]}" \
+lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "$lib" "$dev" "${debug[@]}" \
     >"$E2E_ARTIFACTS/lintian.log" 2>&1 || { cat "$E2E_ARTIFACTS/lintian.log" >&2; e2e_fail "lintian failed"; }
 cat "$E2E_ARTIFACTS/lintian.log" >&2
 ! grep -E '^[EW]: |: (hardening-|binary-has-unneeded-section)' "$E2E_ARTIFACTS/lintian.log" | grep -vE "$kept" ||

@@ -691,7 +691,8 @@ private Q_SLOTS:
     void toolSetsInputsAndShowsTheBoard()
     {
         const QProcessEnvironment environment = toolEnvironment();
-        auto run = [&](const QStringList &arguments, QByteArray *output = nullptr) {
+        auto run = [&](const QStringList &arguments, QByteArray *output = nullptr,
+                       QByteArray *errors = nullptr) {
             QProcess tool;
             tool.setProcessEnvironment(environment);
             tool.start(QStringLiteral(TALVO_SIM_PATH), arguments);
@@ -699,12 +700,24 @@ private Q_SLOTS:
                 return -1;
             if (output)
                 *output = tool.readAllStandardOutput();
+            if (errors)
+                *errors = tool.readAllStandardError();
             return tool.exitCode();
         };
-        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("A3"), QStringLiteral("0"), QStringLiteral("B"),
-                      QStringLiteral("0x5a")}),
-                 0);
-        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("A3")}), 2);
+        // talvo24-io's TARGET=VALUE and the two-word form, side by side.
+        QCOMPARE(
+            run({QStringLiteral("set"), QStringLiteral("A3=0"), QStringLiteral("B"), QStringLiteral("0x5a")}),
+            0);
+        // A usage error is one line that points to --help.
+        QByteArray errors;
+        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("A3")}, nullptr, &errors), 2);
+        QCOMPARE(errors,
+                 QByteArray("talvo-sim: \"A3\" has no value (TARGET=VALUE or TARGET VALUE, for example "
+                            "A3=0); see talvo-sim --help\n"));
+        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("A3=2")}, nullptr, &errors), 2);
+        QCOMPARE(errors, QByteArray("talvo-sim: a line takes 0 or 1, not \"2\"; see talvo-sim --help\n"));
+        QCOMPARE(run({QStringLiteral("frobnicate")}, nullptr, &errors), 2);
+        QCOMPARE(errors, QByteArray("talvo-sim: unknown command \"frobnicate\"; see talvo-sim --help\n"));
         QCOMPARE(run({QStringLiteral("set"), QStringLiteral("A8"), QStringLiteral("1")}), 2);
         QCOMPARE(run({QStringLiteral("set"), QStringLiteral("B"), QStringLiteral("256")}), 2);
         QCOMPARE(run({QStringLiteral("set"), QStringLiteral("C0"), QStringLiteral("1")}), 2);

@@ -38,60 +38,75 @@ expect 0 $'C5=0\nA=0xff' "" get c5 A
 "$sim" set A3 0 B 0x5a
 expect 0 $'A=0xf7\nB=0x5a\nC=0x00' "" get
 
-# Writing: relays switch; a digital line of an input port does not drive, which is said and fails; once the
-# port is an output it drives.
+# Writing: relays switch; a digital line of an input port does not drive, which is said and fails; one that
+# already read its value proves nothing, which is said as a warning; once the port is an output it drives.
 fresh
 expect 0 "" "" set C2=1 C=0x81 C7=0 C0=1
 expect 0 0x01 "" get C
 [ "$(relays)" = 0x01 ] || fail "talvo-sim sees relays $(relays), not 0x01"
-expect 1 "" "A3 reads 1 after writing 0: port A is an input or its lines float; talvo24-io config --out A makes it an output" set A3=0
+fix="talvo24-io config --out A makes it an output and turns tristate off"
+expect 1 "" "talvo24-io: A3 reads 1 after writing 0: port A does not drive: it is an input, or tristate is on; $fix" set A3=0
 expect 1 "" "B0 reads 1 after writing 0 (and 3 more lines of port B)" set B=0xf0 C1=1
+expect 0 "" "talvo24-io: warning: A3 already read 1, so the read-back cannot tell whether port A drives it; if it is an input or tristate is on, $fix" set A3=1
+expect 0 "" "warning: B0 already read 1 (and 7 more lines of port B)" set B=0xff
 expect 0 0x03 "" get C
-expect 0 "" "" config --out A
+expect 0 "" "talvo24-io: port B, named by neither --out nor --in, is now an input" config --out A
 expect 0 "" "" set A3=0 A=0x0f A1=0
 expect 0 0x0d "" get A
+# On a port that drives, a line changed and read back vouches for the others of its port.
+expect 0 "" "" set A=0x0e
+expect 0 "" "ports A and B, named by neither --out nor --in, are now inputs" config --tristate off
 
 # config keeps what the lines read: a port made an output drives the level it read as an input, the relays
 # stay as they were, and the tristate state floats the outputs until it is turned off again.
 fresh
 "$sim" set B 0x5a
 "$io" set C=0x24
-expect 0 "" "" config --out B
+expect 0 "" "port A, named by neither --out nor --in, is now an input" config --out B
 "$sim" set B 0x00
 expect 0 0x5a "" get B
 expect 0 0x24 "" get C
-expect 0 "" "" config --out B --tristate on
+expect 0 "" "port A, named by neither --out nor --in, is now an input" config --out B --tristate on
 expect 0 0x00 "" get B
-expect 1 "" "B1 reads 0 after writing 1" set B1=1
+expect 1 "" "B1 reads 0 after writing 1: port B does not drive: it is an input, or tristate is on" set B1=1
 expect 0 "" "" config --out A,B --tristate off
 expect 0 $'A=0xff\nB=0x00\nC=0x24' "" get
 board "Port" | grep -q 'Port B   output' || fail "port B is not an output: $(board Port)"
 
-# Devices: listed 0 to 7; by default the reserved index or the first TALVO-24; by index only a TALVO-24
-# present there.
-expect 0 $'0  0x8032  TALVO-24  TALVO-24\n1  -       absent\n2  -       absent\n3  -       absent\n4  -       absent\n5  -       absent\n6  -       absent\n7  -       absent' "" list
-export ORVUSB_SIM_DEVICES='0:0x8033:OTHER BOARD;2:0x8032:TALVO-24;9:0x8032:TALVO-24'
-run list
-grep -qx '0  0x8033  other     OTHER BOARD' <<<"$out" || fail "list: $out"
-grep -qx '2  0x8032  TALVO-24  TALVO-24' <<<"$out" || fail "list: $out"
-[ "$(wc -l <<<"$out")" = 8 ] || fail "list shows other than devices 0 to 7: $out"
+# Devices: every index the library reports is listed; without --device a command takes the reserved index or
+# the one TALVO-24 present, never a guess between several; by index only a TALVO-24 present there.
+expect 0 '0  0x8032  TALVO-24  TALVO-24' "" list
+export ORVUSB_SIM_DEVICES='0:0x8033:OTHER BOARD;2:0x8032:TALVO-24;12:0x8032:TALVO-24'
+expect 0 $'0  0x8033  other     OTHER BOARD\n2  0x8032  TALVO-24  TALVO-24\n12  0x8032  TALVO-24  TALVO-24' "" list
 "$sim" --device 2 reset
-expect 0 "" "" set C0=1
-[ "$("$sim" --device 2 show --once | awk '$1 == "Relays" {print $NF}')" = 0x01 ] || fail "the default is not device 2"
-expect 0 0x01 "" --device 2 get C
-expect 0 0x00 "" --device 9 get C
+"$sim" --device 12 reset
+expect 2 "" "2 TALVO-24 boards are present, at indexes 2 and 12: choose one with --device N" set C0=1
+[ "$("$sim" --device 2 show --once | awk '$1 == "Relays" {print $NF}')" = 0x00 ] || fail "a guess switched device 2"
+expect 0 "" "" --device 12 set C0=1
+expect 0 0x01 "" --device 12 get C
+expect 0 0x00 "" --device 2 get C
 expect 1 "" "device 0 is \"OTHER BOARD\" (product 0x8033), not a TALVO-24" --device 0 get
 expect 1 "" "no device at index 5 (talvo24-io list shows the devices present)" --device 5 set C0=1
+export ORVUSB_SIM_DEVICES='0:0x8033:OTHER BOARD;12:0x8032:TALVO-24'
+expect 0 0x01 "" get C
 export ORVUSB_SIM_DEVICES=''
+expect 0 "" "" list
 expect 1 "" "no TALVO-24 found" get
 unset ORVUSB_SIM_DEVICES
 
-# Usage errors: status 2 and one line, before any device is looked for.
+# Usage errors: status 2 and one line in the house form, before any device is looked for; Qt's own option
+# faults too, and a negative duration is a duration fault.
 export ORVUSB_SIM_DEVICES=''
-expect 2 "" "unknown line or port \"A8\"" get A8
-expect 2 "" "line A3 takes 0 or 1, not \"2\"" set A3=2
-expect 2 "" "\"200\" is not a duration" pulse C2=1 200
-expect 2 "" "unknown command" frobnicate
+see="; see talvo24-io --help"
+rule="; a duration is a number with a unit (us, ms, s or min) from 1us to 7 days, such as 200ms, 1.5s or 2e-3s"
+expect 2 "" "talvo24-io: unknown line or port \"A8\" (lines A0-A7, B0-B7, C0-C7; ports A, B, C)$see" get A8
+expect 2 "" "talvo24-io: line A3 takes 0 or 1, not \"2\"$see" set A3=2
+expect 2 "" "talvo24-io: \"200\" has no unit$rule$see" pulse C2=1 200
+expect 2 "" "talvo24-io: \"-5ms\" is negative$rule$see" pulse C2=1 -5ms
+expect 2 "" "talvo24-io: --duration: \"0ms\" is shorter than 1us$rule$see" watch --duration 0ms
+expect 2 "" "talvo24-io: unknown option \"-d\"$see" -d 1 get
+expect 2 "" "talvo24-io: --device needs a value$see" get --device
+expect 2 "" "talvo24-io: unknown command \"frobnicate\" (list, get, set, config, pulse, watch or record)$see" frobnicate
 unset ORVUSB_SIM_DEVICES
 run --version
 [ "$status" = 0 ] && grep -qE '^talvo24-io [0-9]' <<<"$out" || fail "--version: $out"

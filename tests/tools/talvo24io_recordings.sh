@@ -3,7 +3,7 @@
 # shows each transition in sigrok-cli at the time it happened, to within a few milliseconds, and the CSV
 # recorded beside it has the same times; a recording without changes stays small however long it runs;
 # one stopped by a full disk (here a file size limit) ends with what it had recorded, which sigrok-cli and
-# talvo-sim still read.
+# talvo-sim still read; a refused recording changes no file; "-" is standard output.
 source "$(dirname "$0")/simboard_lib.sh"
 artifacts=${TALVO_ARTIFACTS:-/tmp}/talvo24io_recordings
 mkdir -p "$artifacts"
@@ -67,6 +67,36 @@ awk -F, 'NR == 1 && NF != 25 {exit 1} NR == 3 && $5 != 0 {exit 1} NR == 4 && $5 
 [ "$(stat -c %s "$tmp/idle.vcd")" -lt 1024 ] || fail "an idle VCD of 2 s has $(stat -c %s "$tmp/idle.vcd") bytes"
 [ "$(wc -l <"$tmp/idle.csv")" = 2 ] || fail "an idle CSV has rows other than the start"
 [ "$(samples "$tmp/idle.vcd" 1 | wc -l)" -ge 1 ] || fail "sigrok-cli cannot read the idle recording"
+
+# A refused recording changes no file: an output that cannot be opened (here in a folder that does not
+# exist) leaves an existing first output as it was, and one it created is not left behind.
+printf 'an earlier recording\n' >"$tmp/earlier.vcd"
+cp "$tmp/earlier.vcd" "$tmp/earlier.copy"
+"$io" record --vcd "$tmp/earlier.vcd" --csv "$tmp/no-such-folder/x.csv" 2>"$tmp/refused.err"
+[ $? = 1 ] || fail "record with an output that cannot be opened: status not 1 ($(cat "$tmp/refused.err"))"
+grep -qx "talvo24-io: cannot record: $tmp/no-such-folder/x.csv: No such file or directory" "$tmp/refused.err" ||
+    fail "the refusal said: $(cat "$tmp/refused.err")"
+cmp -s "$tmp/earlier.vcd" "$tmp/earlier.copy" || fail "a refused recording changed the existing VCD"
+"$io" record --vcd "$tmp/new.vcd" --csv "$tmp/no-such-folder/x.csv" 2>/dev/null
+[ ! -e "$tmp/new.vcd" ] || fail "a refused recording left the file it created"
+
+# "-" is standard output, for one of the outputs; the other is a file as usual.
+(cd "$tmp" && "$io" record --vcd - --csv "$tmp/beside.csv" --duration 300ms >"$tmp/stdout.vcd" 2>"$tmp/stdout.err") ||
+    fail "record --vcd -: $(cat "$tmp/stdout.err")"
+[ ! -e "$tmp/-" ] || fail "record --vcd - wrote a file named -"
+grep -q '^\$enddefinitions' "$tmp/stdout.vcd" || fail "no VCD on standard output: $(head -c 300 "$tmp/stdout.vcd")"
+[ "$(samples "$tmp/stdout.vcd" 1 | wc -l)" -ge 1 ] || fail "sigrok-cli cannot read the VCD from standard output"
+[ "$(wc -l <"$tmp/beside.csv")" = 2 ] || fail "the CSV beside standard output: $(cat "$tmp/beside.csv")"
+"$io" record --csv - --duration 100ms 2>/dev/null | grep -q '^time,A0,' || fail "record --csv - printed no CSV"
+
+# A full disk before the first record (/dev/full for the VCD): nothing is kept, the message says so rather
+# than "up to 0 s", and the CSV whose first record did fit is not left behind either.
+printf 'an earlier recording\n' >"$tmp/zero.csv"
+"$io" record --vcd /dev/full --csv "$tmp/zero.csv" 2>"$tmp/zero.err"
+[ $? = 1 ] || fail "record on a full disk at once: status not 1 ($(cat "$tmp/zero.err"))"
+grep -qx "talvo24-io: /dev/full: No space left on device; nothing was kept" "$tmp/zero.err" ||
+    fail "record on a full disk at once said: $(cat "$tmp/zero.err")"
+[ ! -e "$tmp/zero.csv" ] || fail "'nothing was kept', but the CSV is left: $(cat "$tmp/zero.csv")"
 
 # A full disk: with a file size limit of 2 KiB, record ends with status 1 and one line saying what was kept,
 # and the file holds whole records only.

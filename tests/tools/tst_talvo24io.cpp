@@ -3,6 +3,7 @@
 #include "csvwriter.h"
 #include "grammar.h"
 #include "pollloop.h"
+#include "recorder.h"
 #include "recordfile.h"
 #include "recording.h"
 #include "vcdwriter.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <string>
 #include <sys/resource.h>
 
 using namespace tools;
@@ -147,7 +149,8 @@ private Q_SLOTS:
 
         row("no command", "", "error: no command given");
         row("unknown command", "toggle A3", "error: unknown command \"toggle\"");
-        row("unknown option", "get --verbose", "error: Unknown option 'verbose'");
+        row("unknown option", "get --verbose", "error: unknown option \"--verbose\"");
+        row("unknown short option", "-d 3 get", "error: unknown option \"-d\"");
         row("unknown line", "get A8", "error: unknown line or port \"A8\"");
         row("unknown port", "get D", "error: unknown line or port \"D\"");
         row("line name too long", "get A33", "error: unknown line or port \"A33\"");
@@ -160,14 +163,30 @@ private Q_SLOTS:
         row("set: empty value", "set C=", "error: port C takes a value from 0 to 255, not \"\"");
         row("set: unknown target", "set X1=1", "error: unknown line or port \"X1\"");
         row("pulse: no duration", "pulse C2=1", "error: pulse takes TARGET=VALUE and a duration");
-        row("pulse: duration without unit", "pulse C2=1 200", "error: \"200\" is not a duration");
-        row("pulse: unknown unit", "pulse C2=1 200h", "error: \"200h\" is not a duration");
-        row("pulse: zero", "pulse C2=1 0ms", "error: \"0ms\" is not a duration");
-        row("pulse: below a microsecond", "pulse C2=1 0.1us", "error: \"0.1us\" is not a duration");
-        row("pulse: more than a week", "pulse C2=1 10081min", "error: \"10081min\" is not a duration");
-        row("pulse: malformed number", "pulse C2=1 1.2.3s", "error: \"1.2.3s\" is not a duration");
-        row("pulse: trailing point", "pulse C2=1 1.s", "error: \"1.s\" is not a duration");
-        row("watch: bad duration", "watch --duration fast", "error: --duration takes a time with a unit");
+        // Durations: every refusal names its reason and states the rule with its bounds and an example.
+        const char *const rule =
+            "; a duration is a number with a unit (us, ms, s or min) from 1us to 7 days, such as 200ms";
+        const auto refused = [&](const char *name, const char *arguments, const std::string &reason) {
+            row(name, arguments, ("error: " + reason + rule).c_str());
+        };
+        refused("pulse: duration without unit", "pulse C2=1 200", "\"200\" has no unit");
+        refused("pulse: unknown unit", "pulse C2=1 200h", "\"200h\" has the unknown unit \"h\"");
+        refused("pulse: zero", "pulse C2=1 0ms", "\"0ms\" is shorter than 1us");
+        refused("pulse: half a microsecond", "pulse C2=1 0.5us", "\"0.5us\" is shorter than 1us");
+        refused("pulse: more than a week", "pulse C2=1 10081min", "\"10081min\" is longer than 7 days");
+        refused("pulse: exponent beyond a week", "pulse C2=1 1e9s", "\"1e9s\" is longer than 7 days");
+        refused("pulse: huge exponent", "pulse C2=1 1e999us", "\"1e999us\" is longer than 7 days");
+        refused("pulse: negative", "pulse C2=1 -5ms", "\"-5ms\" is negative");
+        refused("pulse: malformed number", "pulse C2=1 1.2.3s", "\"1.2.3s\" is not a number with a unit");
+        refused("pulse: trailing point", "pulse C2=1 1.s", "\"1.s\" is not a number with a unit");
+        refused("pulse: exponent without digits", "pulse C2=1 1es", "\"1es\" is not a number with a unit");
+        refused("watch: bad duration", "watch --duration fast",
+                "--duration: \"fast\" is not a number with a unit");
+        refused("watch: negative duration", "watch --duration -5ms", "--duration: \"-5ms\" is negative");
+        row("pulse: exponent", "pulse C2=1 2e-3s", "pulse C2=1 2000us");
+        row("pulse: exactly a week", "pulse C0=1 10080min", "pulse C0=1 604800000000us");
+        row("pulse: digits below a microsecond dropped", "pulse C0=1 1.9us", "pulse C0=1 1us");
+        row("pulse: a tiny fraction of a big unit", "pulse C0=1 0.000001s", "pulse C0=1 1us");
         row("watch: count 0", "watch --count 0", "error: --count takes a number of changes from 1");
         row("watch: count not a number", "watch --count many", "error: --count takes a number");
         row("device out of range", "--device 32 get", "error: --device takes an index from 0 to 31");
@@ -186,7 +205,21 @@ private Q_SLOTS:
         row("record: no file", "record --duration 1s", "error: record needs --vcd FILE or --csv FILE");
         row("record: same file", "record --vcd x --csv x", "error: --vcd and --csv name the same file");
         row("record: positional", "record A3 --vcd x", "error: record takes only");
-        row("missing option value", "watch --count", "error: Missing value after '--count'");
+        row("missing option value", "watch --count", "error: --count needs a value");
+        row("flag with a value", "--help=yes", "error: --help takes no value");
+
+        // One case rule: case does not matter in commands, options, names and values.
+        row("capitals everywhere", "GET A3 --DEVICE 3", "get device=3 A3");
+        row("tristate in capitals", "config --out a --tristate ON", "config out=1 tristate");
+        row("unit and hex in capitals", "pulse B=0X5A 200MS", "pulse B=90 200000us");
+        // The forms options take: --name=value, and -name for --name.
+        row("option with =", "get --device=4 A0", "get device=4 A0");
+        row("single dash", "-device 4 get A0", "get device=4 A0");
+        row("after --, a word is an argument", "get -- --device", "error: unknown line or port \"--device\"");
+        // Standard output for one output of record.
+        row("record: VCD to standard output", "record --vcd - --csv a.csv", "record vcd=- csv=a.csv");
+        row("record: both to standard output", "record --vcd - --csv -",
+            "error: only one of --vcd and --csv can be standard output (-)");
     }
     void grammar()
     {
@@ -225,7 +258,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &saved); });
 
         std::string error;
-        std::unique_ptr<RecordFile> file = RecordFile::create(path, &error);
+        std::unique_ptr<RecordFile> file = RecordFile::open(path, &error);
         QVERIFY2(file, error.c_str());
         file->append(std::string(600, 'a'));
         QVERIFY(file->flush());
@@ -241,11 +274,39 @@ private Q_SLOTS:
         QCOMPARE(written.readAll(), QByteArray(600, 'a'));
 
         const std::string second = dir.filePath(QStringLiteral("never.vcd")).toStdString();
-        file = RecordFile::create(second, &error);
+        file = RecordFile::open(second, &error);
         QVERIFY(file);
         file->append(std::string(1500, 'x'));
         QVERIFY(!file->flush());
         QVERIFY(!QFile::exists(QString::fromStdString(second)));
+    }
+
+    // A recording stopped before its first record reached both files keeps nothing: not the file that
+    // failed, and not the one whose first record did fit.
+    void nothingKeptMeansNoFiles()
+    {
+        QTemporaryDir dir;
+        const std::string vcdPath = dir.filePath(QStringLiteral("r.vcd")).toStdString();
+        const std::string csvPath = dir.filePath(QStringLiteral("r.csv")).toStdString();
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 300; // the CSV's first record fits, the VCD's declarations do not
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &saved); });
+
+        std::string error;
+        auto vcd = RecordFile::open(vcdPath, &error);
+        auto csv = RecordFile::open(csvPath, &error);
+        QVERIFY(vcd && csv);
+        Recorder recorder(std::move(vcd), std::move(csv), "test", "talvo24-io test");
+        QVERIFY(!recorder.start(0xFFFFu));
+        QVERIFY(!recorder.keptAnything());
+        QVERIFY(QString::fromStdString(recorder.finish(PollStats{}))
+                    .contains(QLatin1StringView("File too large")));
+        QVERIFY(!QFile::exists(QString::fromStdString(vcdPath)));
+        QVERIFY(!QFile::exists(QString::fromStdString(csvPath)));
     }
 
     // What the writers put down, talvo-sim's reader takes up again: the digital lines at their times, the

@@ -53,8 +53,10 @@ std::vector<DeviceInfo> listDevices()
 {
     const std::uint32_t present = GetDevices();
     std::vector<DeviceInfo> devices;
-    for (std::uint32_t index = 0; index < 8; ++index)
-        devices.push_back(query(index, present));
+    for (std::uint32_t index = 0; index < 32; ++index) {
+        if ((present >> index) & 1u)
+            devices.push_back(query(index, present));
+    }
     return devices;
 }
 
@@ -73,11 +75,22 @@ DeviceChoice chooseDevice(std::optional<std::uint32_t> requested)
     std::uint32_t levels = 0;
     if (DIO_ReadAll(ORVUSB_ONLY_DEVICE, &levels) == ORVUSB_SUCCESS)
         return {ORVUSB_ONLY_DEVICE, {}};
+    std::vector<std::uint32_t> boards;
     for (const DeviceInfo &info : listDevices()) {
         if (info.isTalvo24())
-            return {info.index, {}};
+            boards.push_back(info.index);
     }
-    return {std::nullopt, "no TALVO-24 found (talvo24-io list shows the devices present)"};
+    if (boards.size() == 1)
+        return {boards.front(), {}};
+    if (boards.empty())
+        return {std::nullopt, "no TALVO-24 found (talvo24-io list shows the devices present)"};
+    std::string indexes;
+    for (std::size_t i = 0; i < boards.size(); ++i)
+        indexes += (i == 0 ? "" : i + 1 == boards.size() ? " and " : ", ") + std::to_string(boards[i]);
+    return {std::nullopt,
+            std::to_string(boards.size()) + " TALVO-24 boards are present, at indexes " + indexes +
+                ": choose one with --device N",
+            true};
 }
 
 std::string deviceName(std::uint32_t index)

@@ -41,17 +41,18 @@ struct DeviceInfo {
     bool isTalvo24() const { return present && productId == ORVUSB_PRODUCT_TALVO24; }
 };
 
-// Devices 0 to 7, as GetDevices and QueryDeviceInfo report them.
+// Every device GetDevices reports present (indexes 0 to 31), as QueryDeviceInfo describes it.
 std::vector<DeviceInfo> listDevices();
 
 struct DeviceChoice {
     std::optional<std::uint32_t> index;
-    std::string error; // why there is none: one line
+    std::string error;      // why there is none: one line
+    bool ambiguous = false; // several TALVO-24 boards and no --device: the user must choose
 };
 
-// The device a command works on. Asked for by index, it must be a TALVO-24 present there. Otherwise as the
-// sample program chooses: the reserved index when a read there succeeds, else the first TALVO-24 of 0 to 7.
-// Nothing is configured on the way.
+// The device a command works on. Asked for by index, it must be a TALVO-24 present there. Otherwise only
+// a choice that is no guess: the reserved index when a read there succeeds, else the one TALVO-24 present;
+// with several, none is taken. Nothing is configured on the way.
 DeviceChoice chooseDevice(std::optional<std::uint32_t> requested);
 // "device 3", or "the reserved device index" for the reserved one.
 std::string deviceName(std::uint32_t index);

@@ -54,8 +54,12 @@ std::uint32_t writeAssignments(BoardIo &board, const std::vector<Assignment> &as
 }
 
 // Reads back what was written. A digital line that does not read its level belongs to a port that does not
-// drive; a relay that does not is a fault of the board. Returns false on either, after saying so.
-bool checkReadBack(const CommandContext &context, std::uint32_t mask, std::uint32_t wanted)
+// drive; a relay that does not is a fault of the board. Returns false on either, after saying so. The
+// library reports neither a port's direction nor the tristate state, so a digital line that read its new
+// level already before the write proves nothing: unless another line of its port changed and read back
+// (then the port drives), that is said as a warning, since an input port's lines float at 1.
+bool checkReadBack(const CommandContext &context, std::uint32_t before, std::uint32_t mask,
+                   std::uint32_t wanted)
 {
     std::uint32_t levels = 0;
     if (const std::uint32_t result = context.board.readAll(levels)) {
@@ -63,21 +67,34 @@ bool checkReadBack(const CommandContext &context, std::uint32_t mask, std::uint3
         return false;
     }
     const std::uint32_t wrong = (levels ^ wanted) & mask;
+    const std::uint32_t proven = (before ^ wanted) & mask & ~wrong;
     for (int port = 0; port < 3; ++port) {
         const std::uint32_t portWrong = (wrong >> (8 * port)) & 0xFFu;
-        if (!portWrong)
+        const std::uint32_t portUnproven = (mask & ~wrong & ~proven) >> (8 * port) & 0xFFu;
+        const bool warn = port < 2 && !portWrong && portUnproven && !((proven >> (8 * port)) & 0xFFu);
+        if (!portWrong && !warn)
             continue;
-        const int line = 8 * port + std::countr_zero(portWrong);
-        const int others = std::popcount(portWrong) - 1;
+        const std::uint32_t lines = portWrong ? portWrong : portUnproven;
+        const int line = 8 * port + std::countr_zero(lines);
+        const int others = std::popcount(lines) - 1;
+        const std::string more = others > 0
+                                     ? " (and " + std::to_string(others) + " more line" +
+                                           (others > 1 ? "s" : "") + " of port " + portLetter(port) + ")"
+                                     : std::string();
+        const std::string fix =
+            "talvo24-io config --out " + portLetter(port) + " makes it an output and turns tristate off";
+        if (warn) {
+            say(context, "warning: " + lineName(line) + " already read " +
+                             std::to_string((levels >> line) & 1u) + more +
+                             ", so the read-back cannot tell whether port " + portLetter(port) +
+                             " drives it; if it is an input or tristate is on, " + fix);
+            continue;
+        }
         std::string message = lineName(line) + " reads " + std::to_string((levels >> line) & 1u) +
-                              " after writing " + std::to_string((wanted >> line) & 1u);
-        if (others > 0)
-            message += " (and " + std::to_string(others) + " more line" + (others > 1 ? "s" : "") +
-                       " of port " + portLetter(port) + ")";
+                              " after writing " + std::to_string((wanted >> line) & 1u) + more;
         if (port < 2)
-            message += ": port " + portLetter(port) +
-                       " is an input or its lines float; talvo24-io config --out " + portLetter(port) +
-                       " makes it an output";
+            message +=
+                ": port " + portLetter(port) + " does not drive: it is an input, or tristate is on; " + fix;
         else
             message += ": the relay did not switch";
         say(context, message);
@@ -101,10 +118,13 @@ int get(const Invocation &invocation, const CommandContext &context)
 
 int set(const Invocation &invocation, const CommandContext &context)
 {
+    std::uint32_t before = 0;
+    if (const std::uint32_t result = context.board.readAll(before))
+        return libraryFailed(context, "DIO_ReadAll", result);
     std::uint32_t mask = 0, wanted = 0;
     if (const std::uint32_t result = writeAssignments(context.board, invocation.assignments, mask, wanted))
         return libraryFailed(context, "DIO_Write1", result);
-    return checkReadBack(context, mask, wanted) ? kExitSuccess : kExitFailure;
+    return checkReadBack(context, before, mask, wanted) ? kExitSuccess : kExitFailure;
 }
 
 int config(const Invocation &invocation, const CommandContext &context)
@@ -117,6 +137,14 @@ int config(const Invocation &invocation, const CommandContext &context)
     if (const std::uint32_t result =
             context.board.configure(invocation.tristate.value_or(false), invocation.outPorts, levels))
         return libraryFailed(context, "DIO_Configure", result);
+    // A port named by neither option becomes an input all the same, which a user who named only the other
+    // port may not expect.
+    const int unnamed = ~(invocation.outPorts | invocation.inPorts) & 3;
+    if (unnamed == 3)
+        say(context, "ports A and B, named by neither --out nor --in, are now inputs");
+    else if (unnamed)
+        say(context, "port " + portLetter(unnamed == 1 ? 0 : 1) +
+                         ", named by neither --out nor --in, is now an input");
     return kExitSuccess;
 }
 
@@ -149,7 +177,7 @@ int pulse(const Invocation &invocation, const CommandContext &context)
     const std::uint32_t written = writeAssignments(context.board, invocation.assignments, mask, wanted);
     if (written)
         status = libraryFailed(context, "DIO_Write1", written);
-    else if (!checkReadBack(context, mask, wanted))
+    else if (!checkReadBack(context, before, mask, wanted))
         status = kExitFailure;
     const bool waited =
         written == 0 && sleepUntil(monotonicMicroseconds() + invocation.duration.count(), context.stop);
@@ -238,15 +266,19 @@ int watch(const Invocation &invocation, const CommandContext &context)
 
 int record(const Invocation &invocation, const CommandContext &context)
 {
-    // A file size limit then fails the write (EFBIG) instead of killing the program.
+    // A file size limit then fails the write (EFBIG) instead of killing the program, and so does a reader
+    // of standard output that goes away (EPIPE).
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    // Every output is opened before anything is written or emptied, so that one that cannot be opened
+    // leaves the others as they were.
     std::string error;
     std::unique_ptr<RecordFile> vcd, csv;
-    if (!invocation.vcdPath.empty() && !(vcd = RecordFile::create(invocation.vcdPath, &error))) {
+    if (!invocation.vcdPath.empty() && !(vcd = RecordFile::open(invocation.vcdPath, &error))) {
         say(context, "cannot record: " + error);
         return kExitFailure;
     }
-    if (!invocation.csvPath.empty() && !(csv = RecordFile::create(invocation.csvPath, &error))) {
+    if (!invocation.csvPath.empty() && !(csv = RecordFile::open(invocation.csvPath, &error))) {
         say(context, "cannot record: " + error);
         return kExitFailure;
     }
@@ -264,8 +296,10 @@ int record(const Invocation &invocation, const CommandContext &context)
     if (end == PollEnd::ReadFailed)
         libraryFailed(context, "DIO_ReadAll", readResult);
     if (!writeError.empty() || !closeError.empty()) {
-        say(context, (writeError.empty() ? closeError : writeError) + "; the recording up to " +
-                         secondsText(recorder.keptUntil()) + " s is kept");
+        say(context, (writeError.empty() ? closeError : writeError) +
+                         (recorder.keptAnything()
+                              ? "; the recording up to " + secondsText(recorder.keptUntil()) + " s is kept"
+                              : std::string("; nothing was kept")));
         return kExitFailure;
     }
     if (const char *failure = pollFailure(end)) {
@@ -285,6 +319,8 @@ int record(const Invocation &invocation, const CommandContext &context)
 
 int runList(std::FILE *out)
 {
+    // Every index the library reports, whatever its number; a device that vanished between the two calls
+    // is still listed, as absent.
     for (const DeviceInfo &device : listDevices()) {
         if (!device.present) {
             std::fprintf(out, "%u  -       absent\n", device.index);

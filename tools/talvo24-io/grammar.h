@@ -47,8 +47,9 @@ struct ParsedArguments {
 ParsedArguments parseArguments(const QStringList &arguments);
 
 // The pieces, for the tests and for talvo-sim's neighbours.
-// "200ms", "1.5s", "250us", "2min": more than 0 and at most a week, to the microsecond.
-std::optional<std::chrono::microseconds> parseDuration(std::string_view text);
+// "200ms", "1.5s", "250us", "2min", "2e-3s": a number with a unit, from 1us to 7 days, to the microsecond
+// (finer digits are dropped). Otherwise nothing, and `error` (if given) says why and states the rule.
+std::optional<std::chrono::microseconds> parseDuration(std::string_view text, std::string *error = nullptr);
 // "A3=1", "B=0x5a" (0-255 in decimal or 0x hex for a port, 0 or 1 for a line).
 std::optional<Assignment> parseAssignment(std::string_view text, std::string *error);
 // "A", "B", "A,B", "AB": a mask of ports A (bit 0) and B (bit 1).

@@ -23,7 +23,7 @@ int main(int argc, char **argv)
         return tools::kExitSuccess;
     }
     if (!parsed.invocation) {
-        std::fprintf(stderr, "talvo24-io: %s (talvo24-io --help shows the commands)\n", parsed.error.c_str());
+        std::fprintf(stderr, "talvo24-io: %s; see talvo24-io --help\n", parsed.error.c_str());
         return tools::kExitUsage;
     }
     const tools::Invocation &invocation = *parsed.invocation;
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     const tools::DeviceChoice choice = tools::chooseDevice(invocation.device);
     if (!choice.index) {
         std::fprintf(stderr, "talvo24-io: %s\n", choice.error.c_str());
-        return tools::kExitFailure;
+        return choice.ambiguous ? tools::kExitUsage : tools::kExitFailure;
     }
     const tools::Command command = invocation.command;
     if (command == tools::Command::Pulse || command == tools::Command::Watch ||

@@ -50,6 +50,14 @@ bool Recorder::change(std::int64_t at, std::uint32_t levels, std::uint32_t chang
 
 std::string Recorder::finish(const PollStats &stats)
 {
+    if (!m_anyKept && !error().empty()) {
+        const std::string first = error();
+        for (RecordFile *file : {m_vcd.get(), m_csv.get()}) {
+            if (file)
+                file->discard();
+        }
+        return first;
+    }
     if (m_vcd) {
         char comment[160];
         std::snprintf(comment, sizeof comment, "polled %llu times in %s s: %.1f per second, %llu missed",
@@ -82,8 +90,10 @@ bool Recorder::flush(std::int64_t at)
         if (file && file->hasPending())
             ok = file->flush() && ok;
     }
-    if (ok)
+    if (ok) {
         m_kept = at;
+        m_anyKept = true;
+    }
     return ok;
 }
 

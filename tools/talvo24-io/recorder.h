@@ -21,12 +21,16 @@ public:
     bool change(std::int64_t at, std::uint32_t levels, std::uint32_t changed) override;
     bool idle(std::int64_t at) override { return flush(at); }
 
-    // Ends both files: the VCD with its end time and the measured poll rate. Returns the first error.
+    // Ends both files: the VCD with its end time and the measured poll rate. Returns the first error. When
+    // an error came before the first record reached every file, the files are removed instead: a recording
+    // without its start is no recording.
     std::string finish(const PollStats &stats);
     // The first write error so far, or nothing.
     std::string error() const;
     // The time up to which every change reached the files (after an error: what the files keep).
     std::int64_t keptUntil() const { return m_kept; }
+    // Whether the files keep anything at all: false when not even the first record reached both.
+    bool keptAnything() const { return m_anyKept; }
 
 private:
     bool flush(std::int64_t at);
@@ -35,6 +39,7 @@ private:
     std::string m_comment, m_version;
     std::int64_t m_flushed = 0;
     std::int64_t m_kept = 0;
+    bool m_anyKept = false;
 };
 
 } // namespace tools

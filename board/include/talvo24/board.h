@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,7 +101,8 @@ public:
     // Drives a line of port A or B (it takes the level while its port is an output), switches a relay
     // (C0-C7), or does so for the eight lines of a port. Nothing is read back.
     void set(const Target &target, std::uint32_t value);
-    // In order.
+    void set(const Assignment &assignment) { set(assignment.target, assignment.value); }
+    // In order, each checked before any is written.
     void set(const std::vector<Assignment> &assignments);
 
     // Ports A and B as outputs by bits 0 and 1 of `outputPorts` (the others inputs), the digital lines
@@ -112,9 +114,10 @@ public:
 
     // Sets the assignments in order, waits `duration`, then puts each target's previous value back (the last
     // set first), also when the wait is cancelled or a write fails on the way. True when the whole duration
-    // passed, false when `cancel` ended it early.
+    // passed, false when `cancel` ended it early. `whileSet`, when given, runs once the values are set and
+    // before the wait (a check of what was written, say).
     bool pulse(const std::vector<Assignment> &assignments, std::chrono::microseconds duration,
-               const Cancel *cancel = nullptr);
+               const Cancel *cancel = nullptr, const std::function<void()> &whileSet = {});
 
     // Waits until `line` reads `value`: at once when it already does (after `debounce`, if any, of holding
     // it). DeviceError when the device goes away meanwhile.
@@ -162,7 +165,7 @@ private:
     void poll();
     // Passes on the changes of the last read that have held their debounce time at `now`.
     void settle(Clock::time_point now);
-    void waitTick(const Cancel *cancel);
+    void waitTick();
 
     Board &m_board;
     WatchOptions m_options;

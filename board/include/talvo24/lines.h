@@ -64,6 +64,9 @@ TALVO24_API std::string lineName(int line);
 // A line's value as "0" or "1", a port's as "0x5a".
 TALVO24_API std::string formatValue(const Target &target, std::uint32_t value);
 
+// A time in seconds with six decimals, "1.532341", as talvo24-io watch prints it and the recordings hold it.
+TALVO24_API std::string secondsText(std::chrono::microseconds time);
+
 // "A", "B", "A,B", "AB": bit 0 port A, bit 1 port B; InvalidArgument for port C or no port.
 TALVO24_API std::uint8_t parsePorts(std::string_view text);
 
