@@ -209,7 +209,19 @@ PYBIND11_MODULE(_core, m)
                  const talvo24::WaitOptions options{optionalMicro(timeout), Micro(debounce), cancel};
                  const py::gil_scoped_release release;
                  return reached(board.waitForEdge(number, parsed, options));
-             });
+             })
+        .def("record", [](talvo24::Board &board, const std::string &vcd, const std::string &csv,
+                          std::int64_t duration, const std::string &program, const talvo24::Cancel *cancel) {
+            talvo24::RecordOptions options;
+            options.vcdPath = vcd;
+            options.csvPath = csv;
+            options.duration = Micro(duration);
+            options.program = program;
+            const py::gil_scoped_release release;
+            const talvo24::RecordSummary summary = talvo24::record(board, options, cancel);
+            return std::make_tuple(summary.changes, summary.stats.polls, summary.stats.missed,
+                                   static_cast<double>(summary.stats.elapsed.count()) / 1e6);
+        });
 
     py::class_<WatchThread>(m, "WatchThread")
         .def(py::init([](talvo24::Board &board, std::uint32_t lines, const std::string &edge,

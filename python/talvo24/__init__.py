@@ -46,6 +46,7 @@ __all__ = [
     "Event",
     "OpenError",
     "RecordError",
+    "RecordSummary",
     "Watch",
     "AsyncWatch",
     "devices",
@@ -88,6 +89,19 @@ class DeviceInfo:
     name: str
     #: True for a TALVO-24 (product ID 0x8032), which :class:`Board` can open.
     is_talvo24: bool
+
+
+class RecordSummary(NamedTuple):
+    """What :meth:`Board.record` recorded."""
+
+    #: Line changes recorded.
+    changes: int
+    #: Reads of the board, the first one included.
+    polls: int
+    #: Ticks of the 1 ms poll that passed without a read (the poll was late).
+    missed: int
+    #: Seconds from the first read to the last.
+    seconds: float
 
 
 def devices() -> list[DeviceInfo]:
@@ -402,6 +416,29 @@ class Board:
         open until it is closed (``async with board.events(...) as events:`` closes it).
         """
         return AsyncWatch(self, self._live(), lines, edge, debounce, timeout, count)
+
+
+    def record(
+        self,
+        vcd: str | os.PathLike[str] | None = None,
+        csv: str | os.PathLike[str] | None = None,
+        duration: Duration | None = None,
+    ) -> RecordSummary:
+        """Records every change of the 24 lines, polled every millisecond, into the same files as
+        ``talvo24-io record``: a Value Change Dump (``vcd``; PulseView, GTKWave and sigrok-cli open it)
+        and/or a CSV table (``csv``); ``"-"`` writes one of them to standard output. Records for
+        ``duration``, or until Ctrl+C (then the files are completed and the KeyboardInterrupt goes on up).
+        Raises :class:`RecordError` when a file cannot be written; a file that cannot be opened leaves
+        every file as it was.
+        """
+        micro = 0 if duration is None else _micro(duration, "the recording's duration", False)
+        board = self._live()
+        vcd_path = "" if vcd is None else os.fspath(vcd)
+        csv_path = "" if csv is None else os.fspath(csv)
+        cancel = _core.Cancel()
+        program = f"talvo24 Python module {__version__}"
+        result = _interruptible(lambda: board.record(vcd_path, csv_path, micro, program, cancel), cancel)
+        return RecordSummary(*result)
 
 
 class _WatchBase:

@@ -38,6 +38,9 @@ class Board:
     def wait_for_edge(
         self, arg0: str, arg1: str, arg2: int | None, arg3: int, arg4: Cancel | None
     ) -> _EventTuple | None: ...
+    def record(
+        self, arg0: str, arg1: str, arg2: int, arg3: str, arg4: Cancel | None
+    ) -> tuple[int, int, int, float]: ...
 
 class WatchThread:
     def __init__(self, arg0: Board, arg1: int, arg2: str, arg3: int) -> None: ...

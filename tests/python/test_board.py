@@ -159,6 +159,21 @@ def test_watch_ends_at_its_timeout(simboard: SimBoard) -> None:
         assert list(board.watch("B", timeout=0.05)) == []
 
 
+def test_a_recording_replays_on_the_board(simboard: SimBoard, tmp_path: Path) -> None:
+    vcd, csv = tmp_path / "bench.vcd", tmp_path / "bench.csv"
+    with talvo24.Board() as board:
+        later(0.05, simboard.set, "B3", 0)
+        summary = board.record(vcd=vcd, csv=str(csv), duration=0.3)
+        assert summary.changes == 1 and summary.polls > 1
+        assert "B3" in vcd.read_text() and csv.read_text().startswith("time,")
+        simboard.reset()
+        for recording in (vcd, csv):
+            changes = board.watch("B3", count=1, timeout=5)
+            simboard.play(recording).wait(timeout=5)
+            assert [(event.line, event.value) for event in changes] == [("B3", 0)]
+            simboard.reset()
+
+
 def test_a_closed_board_refuses_calls(simboard: SimBoard) -> None:
     board = talvo24.Board()
     watch = board.watch("B")

@@ -35,6 +35,8 @@ BAD_INPUT = [
     (lambda b: b.watch("B2", debounce="8d"), '"8d"', None),
     (lambda b: b.watch("B2", debounce=float("inf")), "the debounce time is longer than 7 days", None),
     (lambda b: b.watch("B2", count=0), "the count takes a number of changes from 1, not 0", None),
+    (lambda b: b.record(vcd="x.vcd", duration="soon"), '"soon"', None),
+    (lambda b: b.record(), "record needs", None),
 ]
 
 
