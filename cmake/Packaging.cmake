@@ -69,7 +69,7 @@ talvo24-io drives, reads, watches and records them from a shell.
 .
 The board's own libraries come from the board maker's package, or from
 talvo24-simboard, a simulated board for trying the programs without one."
-    DEPENDS ${talvoBoardDependency} fonts-wine fonts-dejavu-core qt6-qpa-plugins)
+    DEPENDS ${talvoBoardDependency} "libtalvo24-1 ${sameVersion}" fonts-wine fonts-dejavu-core qt6-qpa-plugins)
 talvo_deb_component(talvo24-simboard
     "Simulated TALVO-24 board for the TALVO-24 programs"
     "Stands in for the board maker's USB device and PCI driver libraries, so that

@@ -1,10 +1,11 @@
 // The board library's poll beside the bare loop it must keep up with: a 1 ms timerfd that calls DIO_ReadAll
 // through the simulated ORVUSB once a tick and nothing else.
 //
-// BM_PollAgainstBareLoop: a Watcher waiting for a change that never comes, and the bare loop, take turns, a
-// round each of 0.3 s start-up and 1.5 s measured, eight rounds, so that whatever else the machine runs
-// weighs on both alike (as bench_talvo24io_pollloop measures talvo24-io's loop). Counters: reads per second
-// and CPU percent of one core of each, and their ratios (the library's over the bare loop's).
+// BM_PollAgainstBareLoop: the library's poll (mode 0: a Watcher waiting for a change that never comes, as
+// talvo24-io watch and wait do; mode 1: record() writing a VCD and a CSV, as talvo24-io record does) and the
+// bare loop take turns, a round each of 0.3 s start-up and 1.5 s measured, eight rounds, so that whatever
+// else the machine runs weighs on both alike. Counters: reads per second and CPU percent of one core of
+// each, and their ratios (the library's over the bare loop's).
 //
 // BM_ChangeToReturn: an input is changed through the state file, as `talvo-sim set` changes it, and the time
 // until a waiting call returns is taken, against the time until the bare loop's read sees the change; 400
@@ -118,8 +119,14 @@ void BM_PollAgainstBareLoop(benchmark::State &state)
                             std::this_thread::sleep_for(10ms);
                         cancel.request();
                     });
-                    talvo24::Watcher watcher(board, {talvo24::allLines, talvo24::Edge::Both, 0us});
-                    watcher.next(std::nullopt, &cancel);
+                    if (state.range(0) == 0) {
+                        talvo24::Watcher watcher(board, {talvo24::allLines, talvo24::Edge::Both, 0us});
+                        watcher.next(std::nullopt, &cancel);
+                    } else {
+                        talvo24::record(board,
+                                        {g_runtime + "/bench.vcd", g_runtime + "/bench.csv", 0us, "bench"},
+                                        &cancel);
+                    }
                     stopper.join();
                 },
                 *file, library);
@@ -184,7 +191,7 @@ void BM_ChangeToReturn(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_PollAgainstBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PollAgainstBareLoop)->ArgName("mode")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ChangeToReturn)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

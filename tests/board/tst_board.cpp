@@ -275,7 +275,8 @@ private Q_SLOTS:
             std::this_thread::sleep_for(30ms);
             cancel.request();
         });
-        const talvo24::RecordSummary summary = talvo24::record(*m_board, {vcd, csv, 0us, "tst_board"}, &cancel);
+        const talvo24::RecordSummary summary =
+            talvo24::record(*m_board, {vcd, csv, 0us, "tst_board"}, &cancel);
         driver.join();
         QCOMPARE(summary.changes, 1u);
         QVERIFY(summary.stats.polls > 1);

@@ -29,7 +29,7 @@ e2e_log "packages: $(cd "$work/out" && ls -s --block-size=K ./*.deb ./*.ddeb | t
 field() { dpkg-deb -f "$1" "$2"; }
 depends=$(field "$main" Depends)
 relations=$(sed 's/, /\n/g; s/ ([^)]*)//g' <<<"$depends")
-for needed in "talvo24-simboard | talvo24-board-libraries" fonts-wine fonts-dejavu-core qt6-qpa-plugins \
+for needed in "talvo24-simboard | talvo24-board-libraries" libtalvo24-1 fonts-wine fonts-dejavu-core qt6-qpa-plugins \
     libqt6widgets6 libc6; do
     grep -qxF "$needed" <<<"$relations" || e2e_fail "talvo24 does not depend on $needed: $depends"
 done
@@ -110,12 +110,13 @@ mainfile=./$(basename "$main")
 simfile=./$(basename "$sim")
 out=$(apt_simulate install "$mainfile") && e2e_fail "apt installs talvo24 without a board library: $out"
 grep -q 'talvo24-simboard' <<<"$out" || e2e_fail "apt does not name the simulated board: $out"
-out=$(apt_simulate install "$mainfile" "$simfile" "./$(basename "$designer")") ||
-    e2e_fail "apt cannot install the three packages: $out"
+libfile=./$(basename "$lib")
+out=$(apt_simulate install "$mainfile" "$simfile" "$libfile" "./$(basename "$designer")" "./$(basename "$dev")") ||
+    e2e_fail "apt cannot install the five packages: $out"
 grep -q '^Inst talvo24-simboard ' <<<"$out" || e2e_fail "apt does not install the simulated board: $out"
 status=$work/dpkg-status
 { cat /var/lib/dpkg/status; echo; dpkg-deb -f "$main" | sed '/^Package:/a Status: install ok unpacked'; } >"$status"
-out=$(apt_simulate -o Dir::State::status="$status" --fix-broken install "$simfile") ||
+out=$(apt_simulate -o Dir::State::status="$status" --fix-broken install "$simfile" "$libfile") ||
     e2e_fail "installing the simulated board does not repair a lone talvo24: $out"
 grep -q '^Conf talvo24 ' <<<"$out" || e2e_fail "apt does not configure talvo24 with the board: $out"
 

@@ -106,7 +106,7 @@ expect 2 "" "talvo24-io: \"-5ms\" is negative$rule$see" pulse C2=1 -5ms
 expect 2 "" "talvo24-io: --duration: \"0ms\" is shorter than 1us$rule$see" watch --duration 0ms
 expect 2 "" "talvo24-io: unknown option \"-d\"$see" -d 1 get
 expect 2 "" "talvo24-io: --device needs a value$see" get --device
-expect 2 "" "talvo24-io: unknown command \"frobnicate\" (list, get, set, config, pulse, watch or record)$see" frobnicate
+expect 2 "" "talvo24-io: unknown command \"frobnicate\" (list, get, set, config, pulse, watch, record or wait)$see" frobnicate
 unset ORVUSB_SIM_DEVICES
 run --version
 [ "$status" = 0 ] && grep -qE '^talvo24-io [0-9]' <<<"$out" || fail "--version: $out"
@@ -161,5 +161,39 @@ watch=$!
 until_true 10 test -s "$tmp/watch" || fail "watch printed nothing"
 kill -INT "$watch"
 wait "$watch" || fail "watch ended by Ctrl+C with $?"
+
+# wait: at once when the line already reads the value; on the change, talvo-sim's; the edge form takes no
+# level that already holds; the timeout has a status of its own; Ctrl+C ends it at once with the signal's.
+fresh
+run wait A5=1
+[ "$status" = 0 ] && grep -qE '^0\.[0-9]{6} A5=1$' <<<"$out" || fail "wait A5=1 on a high line: $status '$out' '$err'"
+expect 3 "" "talvo24-io: A5 did not read 0 within 0.05 s" wait A5=0 --timeout 50ms
+expect 3 "" "talvo24-io: no rising edge of A5 within 0.05 s" wait a5 --edge rising --timeout 50ms
+"$io" wait B2 --edge falling --timeout 60s >"$tmp/wait" 2>&1 &
+waiter=$!
+pids+=("$waiter")
+sleep 0.2
+"$sim" set B2 0
+wait "$waiter" || fail "wait for B2 to fall ended with $?: $(cat "$tmp/wait")"
+grep -qE '^[0-9]+\.[0-9]{6} B2=0$' "$tmp/wait" || fail "wait printed: $(cat "$tmp/wait")"
+"$io" wait B2=1 --debounce 5ms >"$tmp/wait" 2>&1 &
+waiter=$!
+pids+=("$waiter")
+sleep 0.2
+kill -INT "$waiter"
+wait "$waiter"
+status=$?
+[ "$status" = 130 ] || fail "wait after Ctrl+C: status $status ($(cat "$tmp/wait"))"
+expect 2 "" "talvo24-io: wait takes a line, not port B" wait B=1
+# watch --edge: only the changes of that edge.
+"$io" watch A4 --edge falling --count 1 >"$tmp/watch" 2>&1 &
+watch=$!
+pids+=("$watch")
+until_true 10 test -s "$tmp/watch" || fail "watch printed nothing"
+"$sim" set A4 0
+"$sim" set A4 1
+"$sim" set A4 0
+wait "$watch" || fail "watch --edge ended with $?"
+awk '{print $2}' "$tmp/watch" | paste -sd' ' | grep -qx 'A4=1 A4=0' || fail "watch --edge printed: $(cat "$tmp/watch")"
 
 echo PASS

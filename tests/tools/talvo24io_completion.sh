@@ -17,8 +17,12 @@ offers() {
     [ "$got" = "$2" ] || fail "'talvo24-io $1' (COMP_WORDBREAKS '$COMP_WORDBREAKS'): offered '$got', not '$2'"
 }
 COMP_WORDBREAKS=$' \t\n"\'><;|&(:'
-offers "" "--device --help --version config get list pulse record set watch"
-offers "wa" "watch"
+offers "" "--device --help --version config get list pulse record set wait watch"
+offers "wa" "wait watch"
+offers "wait B" "B0 B1 B2 B3 B4 B5 B6 B7"
+offers "wait B3=" "B3=0 B3=1"
+offers "wait B3 --edge " "both falling rising"
+offers "wait B3 --" "--debounce --device --edge --timeout"
 offers "get A" "A A0 A1 A2 A3 A4 A5 A6 A7"
 offers "get c" "C C0 C1 C2 C3 C4 C5 C6 C7"
 offers "watch B3 B" "B B0 B1 B2 B3 B4 B5 B6 B7"
@@ -31,7 +35,7 @@ offers "config --" "--device --in --out --tristate"
 offers "config --out " "A A,B B"
 offers "config --tristate o" "off on"
 offers "config --tristate=o" "--tristate=off --tristate=on"
-offers "watch --" "--count --device --duration"
+offers "watch --" "--count --debounce --device --duration --edge"
 offers "record --vcd /nonexistent-dir/" ""
 # Bash's default breaks words at "=": the replies are what follows it.
 COMP_WORDBREAKS=$' \t\n"\'><=;|&(:'

@@ -1,22 +1,13 @@
-// talvo24-io's parts without a board: the command-line grammar, the recording file that stays whole when
-// the disk fills, the VCD and CSV writers read back by talvo-sim's reader, and the watch loop's limits.
-#include "csvwriter.h"
+// talvo24-io's command-line grammar without a board. (Its loop, recordings and names are the board
+// library's, tested in tests/board.)
 #include "grammar.h"
-#include "pollloop.h"
-#include "recorder.h"
-#include "recordfile.h"
-#include "recording.h"
-#include "vcdwriter.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 
 using namespace tools;
+using talvo24::targetName;
 
 namespace {
 
@@ -37,6 +28,8 @@ const char *commandName(Command command)
         return "watch";
     case Command::Record:
         return "record";
+    case Command::Wait:
+        return "wait";
     }
     return "?";
 }
@@ -69,46 +62,14 @@ QString describe(const Invocation &invocation)
         parts << QStringLiteral("vcd=") + QString::fromStdString(invocation.vcdPath);
     if (!invocation.csvPath.empty())
         parts << QStringLiteral("csv=") + QString::fromStdString(invocation.csvPath);
+    if (invocation.edge)
+        parts << QStringLiteral("edge=") + QString::fromLatin1(talvo24::edgeName(*invocation.edge));
+    if (invocation.debounce.count())
+        parts << QStringLiteral("debounce=%1us").arg(invocation.debounce.count());
+    if (invocation.timeout)
+        parts << QStringLiteral("timeout=%1us").arg(invocation.timeout->count());
     return parts.join(u' ');
 }
-
-// A board whose lines follow a script: read n returns levels[n] (the last one from then on).
-class ScriptedBoard final : public BoardIo {
-public:
-    explicit ScriptedBoard(std::vector<std::uint32_t> levels, std::size_t failAt = SIZE_MAX)
-        : m_levels(std::move(levels)), m_failAt(failAt)
-    {}
-    std::uint32_t readAll(std::uint32_t &levels) override
-    {
-        if (m_reads == m_failAt)
-            return 1;
-        levels = m_levels[std::min(m_reads++, m_levels.size() - 1)];
-        return 0;
-    }
-    std::uint32_t write1(int, bool) override { return 0; }
-    std::uint32_t configure(bool, std::uint8_t, std::uint32_t) override { return 0; }
-
-private:
-    std::vector<std::uint32_t> m_levels;
-    std::size_t m_reads = 0;
-    std::size_t m_failAt;
-};
-
-class CollectingSink final : public ChangeSink {
-public:
-    bool start(std::uint32_t levels) override
-    {
-        first = levels;
-        return true;
-    }
-    bool change(std::int64_t, std::uint32_t, std::uint32_t changed) override
-    {
-        changes.push_back(changed);
-        return true;
-    }
-    std::uint32_t first = 0;
-    std::vector<std::uint32_t> changes;
-};
 
 } // namespace
 
@@ -217,6 +178,25 @@ private Q_SLOTS:
         row("single dash", "-device 4 get A0", "get device=4 A0");
         row("after --, a word is an argument", "get -- --device", "error: unknown line or port \"--device\"");
         // Standard output for one output of record.
+        row("wait: a level", "wait B3=0", "wait B3 B3=0");
+        row("wait: a level with a timeout and debounce", "WAIT b3=1 --timeout 5s --debounce 2ms --device 1",
+            "wait device=1 B3 B3=1 debounce=2000us timeout=5000000us");
+        row("wait: an edge", "wait C0 --edge Falling", "wait C0 edge=falling");
+        row("watch: edge and debounce", "watch A --edge rising --debounce 5ms",
+            "watch A edge=rising debounce=5000us");
+        row("wait: a port", "wait B=1", "error: wait takes a line, not port B");
+        row("wait: nothing", "wait", "error: wait takes LINE=VALUE or LINE --edge EDGE");
+        row("wait: two lines", "wait A0=1 A1=1", "error: wait takes LINE=VALUE or LINE --edge EDGE");
+        row("wait: neither form", "wait A0", "error: wait takes LINE=VALUE or LINE --edge EDGE");
+        row("wait: both forms", "wait A0=1 --edge rising",
+            "error: wait takes LINE=VALUE or --edge, not both");
+        row("wait: a value out of range", "wait A0=2", "error: line A0 takes 0 or 1, not \"2\"");
+        row("wait: an unknown edge", "wait A0 --edge up",
+            "error: --edge: unknown edge \"up\" (rising, falling or both)");
+        row("wait: a bad timeout", "wait A0=1 --timeout -1s", "error: --timeout: \"-1s\" is negative");
+        row("wait: a bad debounce", "wait A0=1 --debounce 5", "error: --debounce: \"5\" has no unit");
+        row("timeout is for wait alone", "watch --timeout 1s", "error: --timeout does not go with watch");
+        row("edge is not for get", "get A0 --edge both", "error: --edge does not go with get");
         row("record: VCD to standard output", "record --vcd - --csv a.csv", "record vcd=- csv=a.csv");
         row("record: both to standard output", "record --vcd - --csv -",
             "error: only one of --vcd and --csv can be standard output (-)");
@@ -241,124 +221,6 @@ private Q_SLOTS:
         QVERIFY(parseArguments({QStringLiteral("talvo24-io"), QStringLiteral("--help")}).help);
         QVERIFY(parseArguments({QStringLiteral("talvo24-io"), QStringLiteral("-h")}).help);
         QVERIFY(parseArguments({QStringLiteral("talvo24-io"), QStringLiteral("--version")}).version);
-    }
-
-    // A write that the file size limit (as a full disk would) stops part-way leaves the file as it was after
-    // its last whole write, and a file that never got one whole write is not left behind.
-    void recordFileStaysWhole()
-    {
-        QTemporaryDir dir;
-        const std::string path = dir.filePath(QStringLiteral("r.vcd")).toStdString();
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit limited = saved;
-        limited.rlim_cur = 1000;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &saved); });
-
-        std::string error;
-        std::unique_ptr<RecordFile> file = RecordFile::open(path, &error);
-        QVERIFY2(file, error.c_str());
-        file->append(std::string(600, 'a'));
-        QVERIFY(file->flush());
-        file->append(std::string(300, 'b'));
-        file->append(std::string(300, 'c'));
-        QVERIFY(!file->flush());
-        QVERIFY2(QString::fromStdString(file->error()).contains(QLatin1StringView("File too large")),
-                 file->error().c_str());
-        file->append("d");
-        QVERIFY(!file->close());
-        QFile written(QString::fromStdString(path));
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), QByteArray(600, 'a'));
-
-        const std::string second = dir.filePath(QStringLiteral("never.vcd")).toStdString();
-        file = RecordFile::open(second, &error);
-        QVERIFY(file);
-        file->append(std::string(1500, 'x'));
-        QVERIFY(!file->flush());
-        QVERIFY(!QFile::exists(QString::fromStdString(second)));
-    }
-
-    // A recording stopped before its first record reached both files keeps nothing: not the file that
-    // failed, and not the one whose first record did fit.
-    void nothingKeptMeansNoFiles()
-    {
-        QTemporaryDir dir;
-        const std::string vcdPath = dir.filePath(QStringLiteral("r.vcd")).toStdString();
-        const std::string csvPath = dir.filePath(QStringLiteral("r.csv")).toStdString();
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit limited = saved;
-        limited.rlim_cur = 300; // the CSV's first record fits, the VCD's declarations do not
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &saved); });
-
-        std::string error;
-        auto vcd = RecordFile::open(vcdPath, &error);
-        auto csv = RecordFile::open(csvPath, &error);
-        QVERIFY(vcd && csv);
-        Recorder recorder(std::move(vcd), std::move(csv), "test", "talvo24-io test");
-        QVERIFY(!recorder.start(0xFFFFu));
-        QVERIFY(!recorder.keptAnything());
-        QVERIFY(QString::fromStdString(recorder.finish(PollStats{}))
-                    .contains(QLatin1StringView("File too large")));
-        QVERIFY(!QFile::exists(QString::fromStdString(vcdPath)));
-        QVERIFY(!QFile::exists(QString::fromStdString(csvPath)));
-    }
-
-    // What the writers put down, talvo-sim's reader takes up again: the digital lines at their times, the
-    // relays left out.
-    void writersReadBack()
-    {
-        const std::uint32_t start = 0x00A5FF;
-        std::string vcd = vcdStart({"today", "talvo24-io test", "a comment"}, start);
-        vcd += vcdChange(1500, start & ~0x8u, 0x8u);          // A3 falls at 1.5 ms
-        vcd += vcdChange(2000, 0x01A5F7u | 0x100u, 0x10100u); // B0 stays high in the dump; C0 closes
-        vcd += vcdChange(3000000, 0x01A4F7u, 0x100u);         // B0 falls at 3 s
-        vcd += vcdEnd(3500000, "polled 3500 times");
-        std::string csv = csvHeader() + csvRow(0, start) + csvRow(1500, start & ~0x8u) +
-                          csvRow(2000, 0x01A5F7u) + csvRow(3000000, 0x01A4F7u);
-
-        for (const std::string &text : {vcd, csv}) {
-            const talvosim::Recording recording = talvosim::parseRecording(text);
-            QVERIFY2(recording.error.empty(), recording.error.c_str());
-            QCOMPARE(recording.steps.size(), std::size_t{4});
-            QCOMPARE(recording.steps[0], (talvosim::RecordedStep{0, 0xFFFFu, start & 0xFFFFu}));
-            QCOMPARE(recording.steps[1].at, 1500);
-            QCOMPARE(recording.steps[1].levels & recording.steps[1].mask & 0x8u, 0u);
-            QVERIFY(recording.steps[1].mask & 0x8u);
-            QCOMPARE(recording.steps[3].at, 3000000);
-            QCOMPARE(recording.steps[3].levels & 0x100u, 0u);
-            for (const talvosim::RecordedStep &step : recording.steps)
-                QCOMPARE(step.mask & ~0xFFFFu, 0u);
-        }
-        QCOMPARE(talvosim::parseRecording(vcd).end, 3500000);
-    }
-
-    // A change limit reached within one poll ends on the lowest lines; a read that fails ends the loop.
-    void pollLimits()
-    {
-        ScriptedBoard board({0x0, 0x3, 0x3, 0xC});
-        CollectingSink sink;
-        PollLimits limits;
-        limits.lines = 0xFu;
-        limits.changes = 3;
-        PollStats stats;
-        std::uint32_t result = 0;
-        const std::atomic<bool> stop{false};
-        QCOMPARE(pollLines(board, limits, sink, stop, stats, result), PollEnd::Limit);
-        QCOMPARE(sink.changes, (std::vector<std::uint32_t>{0x3u, 0x1u}));
-        QCOMPARE(stats.changes, 3u);
-
-        ScriptedBoard failing({0x0}, 3);
-        CollectingSink quiet;
-        QCOMPARE(pollLines(failing, PollLimits{}, quiet, stop, stats, result), PollEnd::ReadFailed);
-        QCOMPARE(result, 1u);
-        QCOMPARE(stats.polls, 3u);
-        QVERIFY(quiet.changes.empty());
     }
 };
 

@@ -1,29 +1,24 @@
 #include "commands.h"
 
-#include "pollloop.h"
-#include "recorder.h"
 #include "stopsignals.h"
 
+#include "talvo24/recording.h"
+
 #include <bit>
-#include <cerrno>
 #include <csignal>
-#include <ctime>
-#include <memory>
 
 namespace tools {
 
 namespace {
 
+using talvo24::formatValue;
+using talvo24::lineName;
+using talvo24::secondsText;
+using talvo24::targetName;
+
 void say(const CommandContext &context, const std::string &message)
 {
     std::fprintf(context.err, "talvo24-io: %s\n", message.c_str());
-}
-
-int libraryFailed(const CommandContext &context, const char *operation, std::uint32_t result)
-{
-    say(context,
-        std::string(operation) + " failed on " + context.device + " (error " + std::to_string(result) + ")");
-    return kExitFailure;
 }
 
 std::string portLetter(int port)
@@ -31,26 +26,16 @@ std::string portLetter(int port)
     return std::string(1, static_cast<char>('A' + port));
 }
 
-// Writes the assignments in order, a port as its eight lines. `wanted` collects the level each written
-// line should now read.
-std::uint32_t writeAssignments(BoardIo &board, const std::vector<Assignment> &assignments,
-                               std::uint32_t &mask, std::uint32_t &wanted)
+// The lines the assignments write, and the level each should then read.
+void written(const std::vector<Assignment> &assignments, std::uint32_t &mask, std::uint32_t &wanted)
 {
     for (const Assignment &assignment : assignments) {
         const Target &target = assignment.target;
         const std::uint32_t levels = assignment.value
                                      << (8 * target.port + (target.isPort() ? 0 : target.bit));
-        for (int line = 0; line < kLineCount; ++line) {
-            const std::uint32_t bit = 1u << line;
-            if (!(target.mask() & bit))
-                continue;
-            if (const std::uint32_t result = board.write1(line, levels & bit))
-                return result;
-            mask |= bit;
-            wanted = (wanted & ~bit) | (levels & bit);
-        }
+        mask |= target.mask();
+        wanted = (wanted & ~target.mask()) | levels;
     }
-    return 0;
 }
 
 // Reads back what was written. A digital line that does not read its level belongs to a port that does not
@@ -61,11 +46,7 @@ std::uint32_t writeAssignments(BoardIo &board, const std::vector<Assignment> &as
 bool checkReadBack(const CommandContext &context, std::uint32_t before, std::uint32_t mask,
                    std::uint32_t wanted)
 {
-    std::uint32_t levels = 0;
-    if (const std::uint32_t result = context.board.readAll(levels)) {
-        libraryFailed(context, "DIO_ReadAll", result);
-        return false;
-    }
+    const std::uint32_t levels = context.board.readAll();
     const std::uint32_t wrong = (levels ^ wanted) & mask;
     const std::uint32_t proven = (before ^ wanted) & mask & ~wrong;
     for (int port = 0; port < 3; ++port) {
@@ -104,9 +85,7 @@ bool checkReadBack(const CommandContext &context, std::uint32_t before, std::uin
 
 int get(const Invocation &invocation, const CommandContext &context)
 {
-    std::uint32_t levels = 0;
-    if (const std::uint32_t result = context.board.readAll(levels))
-        return libraryFailed(context, "DIO_ReadAll", result);
+    const std::uint32_t levels = context.board.readAll();
     // One target: its value alone, for scripts; several: TARGET=VALUE, as set takes them.
     const bool named = invocation.targets.size() > 1;
     for (const Target &target : invocation.targets) {
@@ -118,25 +97,18 @@ int get(const Invocation &invocation, const CommandContext &context)
 
 int set(const Invocation &invocation, const CommandContext &context)
 {
-    std::uint32_t before = 0;
-    if (const std::uint32_t result = context.board.readAll(before))
-        return libraryFailed(context, "DIO_ReadAll", result);
+    const std::uint32_t before = context.board.readAll();
     std::uint32_t mask = 0, wanted = 0;
-    if (const std::uint32_t result = writeAssignments(context.board, invocation.assignments, mask, wanted))
-        return libraryFailed(context, "DIO_Write1", result);
+    written(invocation.assignments, mask, wanted);
+    context.board.set(invocation.assignments);
     return checkReadBack(context, before, mask, wanted) ? kExitSuccess : kExitFailure;
 }
 
 int config(const Invocation &invocation, const CommandContext &context)
 {
-    // The lines are read first and handed over as the output data, so that outputs and relays keep their
-    // levels and a port that becomes an output drives what it read as an input.
-    std::uint32_t levels = 0;
-    if (const std::uint32_t result = context.board.readAll(levels))
-        return libraryFailed(context, "DIO_ReadAll", result);
-    if (const std::uint32_t result =
-            context.board.configure(invocation.tristate.value_or(false), invocation.outPorts, levels))
-        return libraryFailed(context, "DIO_Configure", result);
+    // Every line keeps the level it reads: outputs and relays stay, and a port that becomes an output
+    // drives what it read as an input.
+    context.board.configure(invocation.outPorts, invocation.tristate.value_or(false));
     // A port named by neither option becomes an input all the same, which a user who named only the other
     // port may not expect.
     const int unnamed = ~(invocation.outPorts | invocation.inPorts) & 3;
@@ -148,85 +120,29 @@ int config(const Invocation &invocation, const CommandContext &context)
     return kExitSuccess;
 }
 
-// Sleeps until the monotonic time `until` (microseconds); false when a stop request cut it short.
-bool sleepUntil(std::int64_t until, const std::atomic<bool> &stop)
-{
-    const timespec deadline{static_cast<time_t>(until / 1000000), static_cast<long>(until % 1000000) * 1000};
-    while (!stop.load()) {
-        const int result = ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-        if (result == 0)
-            return true;
-        if (result != EINTR)
-            return false;
-    }
-    return false;
-}
-
 int pulse(const Invocation &invocation, const CommandContext &context)
 {
-    std::uint32_t before = 0;
-    if (const std::uint32_t result = context.board.readAll(before))
-        return libraryFailed(context, "DIO_ReadAll", result);
-    // What puts everything back: the previous value of each target, the last written first.
-    std::vector<Assignment> restore;
-    for (auto it = invocation.assignments.rbegin(); it != invocation.assignments.rend(); ++it)
-        restore.push_back({it->target, it->target.valueIn(before)});
-
+    const std::uint32_t before = context.board.readAll();
     std::uint32_t mask = 0, wanted = 0;
+    written(invocation.assignments, mask, wanted);
     int status = kExitSuccess;
-    const std::uint32_t written = writeAssignments(context.board, invocation.assignments, mask, wanted);
-    if (written)
-        status = libraryFailed(context, "DIO_Write1", written);
-    else if (!checkReadBack(context, before, mask, wanted))
-        status = kExitFailure;
+    // The library puts the previous values back, the last written first, however the pulse ends.
     const bool waited =
-        written == 0 && sleepUntil(monotonicMicroseconds() + invocation.duration.count(), context.stop);
-
-    std::uint32_t restoreMask = 0, restoreLevels = 0;
-    if (const std::uint32_t result = writeAssignments(context.board, restore, restoreMask, restoreLevels)) {
-        libraryFailed(context, "DIO_Write1", result);
-        say(context, "the previous values could not all be put back");
-        return kExitFailure;
-    }
-    if (!waited && written == 0) {
+        context.board.pulse(invocation.assignments, invocation.duration, &context.cancel, [&] {
+            if (!checkReadBack(context, before, mask, wanted))
+                status = kExitFailure;
+        });
+    if (!waited) {
         std::string names;
-        for (const Assignment &assignment : restore)
-            names += (names.empty() ? "" : ", ") + targetName(assignment.target) + "=" +
-                     formatValue(assignment.target, assignment.value);
+        for (auto it = invocation.assignments.rbegin(); it != invocation.assignments.rend(); ++it)
+            names += (names.empty() ? "" : ", ") + targetName(it->target) + "=" +
+                     formatValue(it->target, it->target.valueIn(before));
         const int signal = stopSignal();
         say(context, std::string(signal ? "interrupted" : "the wait failed") + "; put back " + names);
         return signal ? 128 + signal : kExitFailure;
     }
     return status;
 }
-
-// watch: the levels of the targets, then one line per line that changed.
-class WatchPrinter final : public ChangeSink {
-public:
-    WatchPrinter(const std::vector<Target> &targets, std::FILE *out) : m_targets(targets), m_out(out) {}
-
-    bool start(std::uint32_t levels) override
-    {
-        for (const Target &target : m_targets)
-            std::fprintf(m_out, "0.000000 %s=%s\n", targetName(target).c_str(),
-                         formatValue(target, target.valueIn(levels)).c_str());
-        return std::fflush(m_out) == 0;
-    }
-    bool change(std::int64_t at, std::uint32_t levels, std::uint32_t changed) override
-    {
-        const std::string time = secondsText(at);
-        for (int line = 0; line < kLineCount; ++line) {
-            if ((changed >> line) & 1u)
-                std::fprintf(m_out, "%s %s=%u\n", time.c_str(), lineName(line).c_str(),
-                             (levels >> line) & 1u);
-        }
-        return std::fflush(m_out) == 0;
-    }
-
-private:
-    const std::vector<Target> &m_targets;
-    std::FILE *m_out;
-};
 
 std::uint32_t linesOf(const std::vector<Target> &targets)
 {
@@ -236,32 +152,95 @@ std::uint32_t linesOf(const std::vector<Target> &targets)
     return mask;
 }
 
-const char *pollFailure(PollEnd end)
+// "0.05", "2", "1.5": seconds as a person writes them.
+std::string shortSeconds(std::chrono::microseconds time)
 {
-    return end == PollEnd::TimerFailed ? "the 1 ms timer failed" : nullptr;
+    std::string text = secondsText(time);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
 }
 
+int interrupted()
+{
+    const int signal = stopSignal();
+    return signal ? 128 + signal : kExitSuccess;
+}
+
+// watch: the levels of the targets, then one line per change that passes the edge and debounce filters.
 int watch(const Invocation &invocation, const CommandContext &context)
 {
-    WatchPrinter printer(invocation.targets, context.out);
-    PollLimits limits;
-    limits.lines = linesOf(invocation.targets);
-    limits.changes = invocation.count;
-    limits.duration = invocation.duration;
-    PollStats stats;
-    std::uint32_t readResult = 0;
-    const PollEnd end = pollLines(context.board, limits, printer, context.stop, stats, readResult);
-    if (end == PollEnd::ReadFailed)
-        return libraryFailed(context, "DIO_ReadAll", readResult);
-    if (end == PollEnd::SinkFailed) {
+    talvo24::Watcher watcher(
+        context.board,
+        {linesOf(invocation.targets), invocation.edge.value_or(talvo24::Edge::Both), invocation.debounce});
+    for (const Target &target : invocation.targets)
+        std::fprintf(context.out, "0.000000 %s=%s\n", targetName(target).c_str(),
+                     formatValue(target, target.valueIn(watcher.levels())).c_str());
+    if (std::fflush(context.out) != 0) {
         say(context, "cannot write the output");
         return kExitFailure;
     }
-    if (const char *failure = pollFailure(end)) {
-        say(context, failure);
-        return kExitFailure;
+    const talvo24::Clock::time_point end = invocation.duration.count()
+                                               ? watcher.started() + invocation.duration
+                                               : talvo24::Clock::time_point::max();
+    std::uint64_t changes = 0;
+    while (!invocation.count || changes < invocation.count) {
+        const talvo24::Clock::time_point now = talvo24::Clock::now();
+        if (now >= end)
+            break;
+        std::optional<std::chrono::microseconds> left;
+        if (invocation.duration.count())
+            left = std::chrono::ceil<std::chrono::microseconds>(end - now);
+        const talvo24::WaitResult result = watcher.next(left, &context.cancel);
+        if (result.status == talvo24::WaitStatus::Interrupted)
+            break;
+        if (result.status == talvo24::WaitStatus::TimedOut)
+            continue;
+        const talvo24::Event &event = result.event;
+        std::fprintf(
+            context.out, "%s %s=%d\n",
+            secondsText(std::chrono::duration_cast<std::chrono::microseconds>(event.time - watcher.started()))
+                .c_str(),
+            lineName(event.line).c_str(), event.value ? 1 : 0);
+        ++changes;
+        // Events of one poll are printed together; the output reaches a pipe at once.
+        if (std::fflush(context.out) != 0) {
+            say(context, "cannot write the output");
+            return kExitFailure;
+        }
     }
     return kExitSuccess;
+}
+
+// wait: returns when the line reads the value (at once when it does), or at its next change of the edge.
+int wait(const Invocation &invocation, const CommandContext &context)
+{
+    const int line = invocation.targets.front().line();
+    const talvo24::WaitOptions options{invocation.timeout, invocation.debounce, &context.cancel};
+    const talvo24::Clock::time_point start = talvo24::Clock::now();
+    const talvo24::WaitResult result =
+        invocation.edge ? context.board.waitForEdge(line, *invocation.edge, options)
+                        : context.board.waitFor(line, invocation.assignments.front().value != 0, options);
+    switch (result.status) {
+    case talvo24::WaitStatus::Reached: {
+        const auto after = std::chrono::duration_cast<std::chrono::microseconds>(result.event.time - start);
+        std::fprintf(context.out, "%s %s=%d\n",
+                     secondsText(std::max(after, std::chrono::microseconds(0))).c_str(),
+                     lineName(line).c_str(), result.event.value ? 1 : 0);
+        return kExitSuccess;
+    }
+    case talvo24::WaitStatus::TimedOut:
+        say(context,
+            (invocation.edge
+                 ? "no " + std::string(talvo24::edgeName(*invocation.edge)) + " edge of " + lineName(line)
+                 : lineName(line) + " did not read " + std::to_string(invocation.assignments.front().value)) +
+                " within " + shortSeconds(*invocation.timeout) + " s");
+        return kExitTimeout;
+    case talvo24::WaitStatus::Interrupted:
+        break;
+    }
+    return interrupted();
 }
 
 int record(const Invocation &invocation, const CommandContext &context)
@@ -270,69 +249,22 @@ int record(const Invocation &invocation, const CommandContext &context)
     // of standard output that goes away (EPIPE).
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    // Every output is opened before anything is written or emptied, so that one that cannot be opened
-    // leaves the others as they were.
-    std::string error;
-    std::unique_ptr<RecordFile> vcd, csv;
-    if (!invocation.vcdPath.empty() && !(vcd = RecordFile::open(invocation.vcdPath, &error))) {
-        say(context, "cannot record: " + error);
+    try {
+        const talvo24::RecordSummary summary = talvo24::record(
+            context.board, {invocation.vcdPath, invocation.csvPath, invocation.duration, context.version},
+            &context.cancel);
+        std::fprintf(
+            context.err, "talvo24-io: recorded %llu changes in %s s (%.1f polls per second, %llu missed)\n",
+            static_cast<unsigned long long>(summary.changes), secondsText(summary.stats.elapsed).c_str(),
+            summary.stats.rate(), static_cast<unsigned long long>(summary.stats.missed));
+    } catch (const talvo24::RecordError &failed) {
+        say(context, failed.what());
         return kExitFailure;
-    }
-    if (!invocation.csvPath.empty() && !(csv = RecordFile::open(invocation.csvPath, &error))) {
-        say(context, "cannot record: " + error);
-        return kExitFailure;
-    }
-    Recorder recorder(std::move(vcd), std::move(csv),
-                      "TALVO-24 lines A0-A7, B0-B7 and relays C0-C7 of " + context.device +
-                          ", polled every 1 ms",
-                      context.version);
-    PollStats stats;
-    std::uint32_t readResult = 0;
-    PollLimits limits;
-    limits.duration = invocation.duration;
-    const PollEnd end = pollLines(context.board, limits, recorder, context.stop, stats, readResult);
-    const std::string writeError = recorder.error();
-    const std::string closeError = recorder.finish(stats);
-    if (end == PollEnd::ReadFailed)
-        libraryFailed(context, "DIO_ReadAll", readResult);
-    if (!writeError.empty() || !closeError.empty()) {
-        say(context, (writeError.empty() ? closeError : writeError) +
-                         (recorder.keptAnything()
-                              ? "; the recording up to " + secondsText(recorder.keptUntil()) + " s is kept"
-                              : std::string("; nothing was kept")));
-        return kExitFailure;
-    }
-    if (const char *failure = pollFailure(end)) {
-        say(context, failure);
-        return kExitFailure;
-    }
-    if (end == PollEnd::ReadFailed)
-        return kExitFailure;
-    std::fprintf(context.err,
-                 "talvo24-io: recorded %llu changes in %s s (%.1f polls per second, %llu missed)\n",
-                 static_cast<unsigned long long>(stats.changes), secondsText(stats.elapsed).c_str(),
-                 stats.rate(), static_cast<unsigned long long>(stats.missed));
-    return kExitSuccess;
-}
-
-} // namespace
-
-int runList(std::FILE *out)
-{
-    // Every index the library reports, whatever its number; a device that vanished between the two calls
-    // is still listed, as absent.
-    for (const DeviceInfo &device : listDevices()) {
-        if (!device.present) {
-            std::fprintf(out, "%u  -       absent\n", device.index);
-            continue;
-        }
-        std::fprintf(out, "%u  0x%04x  %-8s  %s\n", device.index, device.productId,
-                     device.isTalvo24() ? "TALVO-24" : "other", device.name.c_str());
     }
     return kExitSuccess;
 }
 
-int runCommand(const Invocation &invocation, const CommandContext &context)
+int runOne(const Invocation &invocation, const CommandContext &context)
 {
     switch (invocation.command) {
     case Command::List:
@@ -349,8 +281,38 @@ int runCommand(const Invocation &invocation, const CommandContext &context)
         return watch(invocation, context);
     case Command::Record:
         return record(invocation, context);
+    case Command::Wait:
+        return wait(invocation, context);
     }
     return kExitUsage;
+}
+
+} // namespace
+
+int runList(std::FILE *out)
+{
+    // Every index the library reports, whatever its number; a device that vanished between the two calls
+    // is still listed, as absent.
+    for (const talvo24::DeviceInfo &device : talvo24::listDevices()) {
+        if (!device.present) {
+            std::fprintf(out, "%u  -       absent\n", device.index);
+            continue;
+        }
+        std::fprintf(out, "%u  0x%04x  %-8s  %s\n", device.index, device.productId,
+                     device.isTalvo24() ? "TALVO-24" : "other", device.name.c_str());
+    }
+    return kExitSuccess;
+}
+
+int runCommand(const Invocation &invocation, const CommandContext &context)
+{
+    // A failed call of the board's library (a device that went away, too) is one line and status 1.
+    try {
+        return runOne(invocation, context);
+    } catch (const talvo24::Error &failed) {
+        say(context, failed.what());
+        return kExitFailure;
+    }
 }
 
 } // namespace tools

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "board.h"
 #include "grammar.h"
 
-#include <atomic>
+#include "talvo24/board.h"
+#include "talvo24/cancel.h"
+
 #include <cstdio>
 #include <string>
 
@@ -16,9 +17,8 @@ inline constexpr int kExitFailure = 1; // the device or the library failed, or d
 inline constexpr int kExitUsage = 2;
 
 struct CommandContext {
-    BoardIo &board;
-    std::string device; // how messages name the device ("device 0")
-    const std::atomic<bool> &stop;
+    talvo24::Board &board;
+    const talvo24::Cancel &cancel; // set by a stop signal: ends a pulse, a watch, a wait or a recording
     std::FILE *out;
     std::FILE *err;
     const char *version; // the program and its version, for recordings

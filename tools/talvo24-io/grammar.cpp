@@ -1,12 +1,10 @@
 #include "grammar.h"
 
 #include "strictnumber.h"
+#include "talvo24/errors.h"
 
-#include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <map>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +26,13 @@ const char *const kUsage =
     "  pulse TARGET=VALUE... DURATION       sets, waits, puts the previous values back\n"
     "  watch [TARGET...] [--count N] [--duration T]\n"
     "                                       the levels, then one line per change, polled every 1 ms\n"
+    "  watch ... [--edge EDGE] [--debounce T]\n"
+    "                                       only changes of that edge; a change counts once the\n"
+    "                                       new level has held T\n"
+    "  wait LINE=VALUE [--timeout T] [--debounce T]\n"
+    "                                       returns when LINE reads VALUE (at once when it does)\n"
+    "  wait LINE --edge EDGE [--timeout T] [--debounce T]\n"
+    "                                       returns at the next change of LINE of that edge\n"
     "  record [--vcd FILE] [--csv FILE] [--duration T]\n"
     "                                       records every change to a VCD and/or CSV file; FILE -\n"
     "                                       is standard output (for one of the two)\n"
@@ -37,6 +42,7 @@ const char *const kUsage =
     "DURATION, T: a number with a unit, us, ms, s or min, from 1us to 7 days (200ms, 1.5s,\n"
     "  2e-3s); digits finer than a microsecond are dropped.\n"
     "PORTS: A, B or A,B.\n"
+    "EDGE: rising, falling or both.\n"
     "Case does not matter in any word (GET a3, --tristate ON); --option=VALUE works too.\n"
     "\n"
     "Options:\n"
@@ -46,7 +52,8 @@ const char *const kUsage =
     "  --version      the program's version\n"
     "\n"
     "Exit status: 0 success, 1 a device or library failure, 2 a usage error (also several\n"
-    "TALVO-24 boards and no --device).\n";
+    "TALVO-24 boards and no --device), 3 a wait that reached its --timeout; stopped by a\n"
+    "signal (Ctrl+C), 128 + its number.\n";
 
 namespace {
 
@@ -64,17 +71,26 @@ const std::map<QString, Command> &commandNames()
         {QStringLiteral("list"), Command::List},     {QStringLiteral("get"), Command::Get},
         {QStringLiteral("set"), Command::Set},       {QStringLiteral("config"), Command::Config},
         {QStringLiteral("pulse"), Command::Pulse},   {QStringLiteral("watch"), Command::Watch},
-        {QStringLiteral("record"), Command::Record},
+        {QStringLiteral("record"), Command::Record}, {QStringLiteral("wait"), Command::Wait},
     };
     return names;
 }
 
+// What a reader of the board library gives, or nothing with its message in `error`.
+template <typename Read> auto refusedAs(std::string *error, Read read) -> std::optional<decltype(read())>
+{
+    try {
+        return read();
+    } catch (const talvo24::InvalidArgument &refused) {
+        if (error)
+            *error = refused.what();
+        return std::nullopt;
+    }
+}
+
 std::optional<Target> targetArgument(const QString &text, std::string *error)
 {
-    const std::optional<Target> target = parseTarget(toStd(text));
-    if (!target)
-        *error = "unknown line or port \"" + toStd(text) + "\" (lines A0-A7, B0-B7, C0-C7; ports A, B, C)";
-    return target;
+    return refusedAs(error, [&] { return talvo24::parseTarget(toStd(text)); });
 }
 
 // The options as a shell user writes them: --name VALUE or --name=VALUE, -name as --name, -h for --help,
@@ -154,126 +170,20 @@ private:
 
 } // namespace
 
+// The rules and their words are the board library's, so that every program on it reads them alike.
 std::optional<std::chrono::microseconds> parseDuration(std::string_view text, std::string *error)
 {
-    const auto refuse = [&](const std::string &why) -> std::optional<std::chrono::microseconds> {
-        if (error)
-            *error = "\"" + std::string(text) + "\" " + why + "; " + kDurationRule;
-        return std::nullopt;
-    };
-    const auto isDigit = [&](std::size_t at) {
-        return at < text.size() && text[at] >= '0' && text[at] <= '9';
-    };
-    std::size_t at = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative)
-        ++at;
-    // The number: digits, an optional fraction, an optional exponent; kept as its digits and a power of ten.
-    std::string digits;
-    std::size_t wholeDigits = 0, fractionDigits = 0;
-    for (; isDigit(at); ++at, ++wholeDigits)
-        digits += text[at];
-    bool isNumber = wholeDigits > 0;
-    if (isNumber && at < text.size() && text[at] == '.') {
-        for (++at; isDigit(at); ++at, ++fractionDigits)
-            digits += text[at];
-        isNumber = fractionDigits > 0;
-    }
-    int exponent = 0;
-    if (isNumber && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        const bool down = at < text.size() && text[at] == '-';
-        if (at < text.size() && (text[at] == '-' || text[at] == '+'))
-            ++at;
-        std::size_t exponentDigits = 0;
-        for (; isDigit(at) && exponentDigits < 4; ++at, ++exponentDigits)
-            exponent = exponent * 10 + (text[at] - '0');
-        isNumber = exponentDigits > 0 && exponentDigits < 4;
-        if (down)
-            exponent = -exponent;
-    }
-    std::string unit(text.substr(at));
-    for (char &c : unit)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool unitIsWord =
-        std::all_of(unit.begin(), unit.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    if (!isNumber || !unitIsWord)
-        return refuse("is not a number with a unit");
-    if (unit.empty())
-        return refuse("has no unit");
-    // Each unit as a power of ten of microseconds and a factor: a minute is 60 seconds.
-    static const std::tuple<std::string_view, int, std::int64_t> units[] = {
-        {"us", 0, 1}, {"ms", 3, 1}, {"s", 6, 1}, {"min", 6, 60}};
-    const auto found = std::find_if(std::begin(units), std::end(units),
-                                    [&](const auto &entry) { return std::get<0>(entry) == unit; });
-    if (found == std::end(units))
-        return refuse("has the unknown unit \"" + unit + "\"");
-    if (negative)
-        return refuse("is negative");
-    // Whole microseconds, exactly: the digits moved by the power of ten, finer digits dropped.
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    const long long shift =
-        static_cast<long long>(exponent) - static_cast<long long>(fractionDigits) + std::get<1>(*found);
-    const long long wholeLength = static_cast<long long>(digits.size()) + shift;
-    constexpr std::int64_t week = 7LL * 24 * 3600 * 1000000;
-    if (wholeLength > 12) // at least 10^12 us, beyond a week whatever the unit
-        return refuse("is longer than 7 days");
-    std::int64_t micro = 0;
-    for (long long i = 0; i < wholeLength; ++i)
-        micro = micro * 10 +
-                (i < static_cast<long long>(digits.size()) ? digits[static_cast<std::size_t>(i)] - '0' : 0);
-    micro *= std::get<2>(*found);
-    if (micro < 1)
-        return refuse("is shorter than 1us");
-    if (micro > week)
-        return refuse("is longer than 7 days");
-    return std::chrono::microseconds(micro);
+    return refusedAs(error, [&] { return talvo24::parseDuration(text); });
 }
 
 std::optional<Assignment> parseAssignment(std::string_view text, std::string *error)
 {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) {
-        *error = "\"" + std::string(text) + "\" is not TARGET=VALUE (for example A3=1 or B=0x5a)";
-        return std::nullopt;
-    }
-    const std::string name(text.substr(0, equals));
-    const std::string value(text.substr(equals + 1));
-    const std::optional<Target> target = targetArgument(QString::fromStdString(name), error);
-    if (!target)
-        return std::nullopt;
-    const auto number = talvosim::parseStrictNumber(
-        value, target->isPort() ? talvosim::NumberForm::DecimalOrHex : talvosim::NumberForm::Decimal, 0,
-        target->maxValue());
-    if (!number) {
-        *error = target->isPort() ? "port " + name + " takes a value from 0 to 255, not \"" + value + "\""
-                                  : "line " + name + " takes 0 or 1, not \"" + value + "\"";
-        return std::nullopt;
-    }
-    return Assignment{*target, static_cast<std::uint32_t>(*number)};
+    return refusedAs(error, [&] { return talvo24::parseAssignment(text); });
 }
 
 std::optional<std::uint8_t> parsePorts(std::string_view text, std::string *error)
 {
-    std::uint8_t mask = 0;
-    for (const char c : text) {
-        if (c == ',')
-            continue;
-        if (c == 'A' || c == 'a' || c == 'B' || c == 'b') {
-            mask |= static_cast<std::uint8_t>((c == 'A' || c == 'a') ? 1 : 2);
-        } else if (c == 'C' || c == 'c') {
-            *error = "port C holds the relays, which are always outputs";
-            return std::nullopt;
-        } else {
-            mask = 0;
-            break;
-        }
-    }
-    if (mask == 0) {
-        *error = "\"" + std::string(text) + "\" names no ports (A, B or A,B)";
-        return std::nullopt;
-    }
-    return mask;
+    return refusedAs(error, [&] { return talvo24::parsePorts(text); });
 }
 
 ParsedArguments parseArguments(const QStringList &arguments)
@@ -281,7 +191,7 @@ ParsedArguments parseArguments(const QStringList &arguments)
     ParsedArguments result;
     const std::string help = "help", version = "version", device = "device", count = "count",
                       duration = "duration", vcd = "vcd", csv = "csv", out = "out", in = "in",
-                      tristate = "tristate";
+                      tristate = "tristate", edge = "edge", debounce = "debounce", timeout = "timeout";
     OptionScan parser({{help, false},
                        {version, false},
                        {device, true},
@@ -291,7 +201,10 @@ ParsedArguments parseArguments(const QStringList &arguments)
                        {csv, true},
                        {out, true},
                        {in, true},
-                       {tristate, true}});
+                       {tristate, true},
+                       {edge, true},
+                       {debounce, true},
+                       {timeout, true}});
     if (!parser.scan(arguments)) {
         result.error = parser.error();
         return result;
@@ -307,14 +220,14 @@ ParsedArguments parseArguments(const QStringList &arguments)
 
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        result.error = "no command given (list, get, set, config, pulse, watch or record)";
+        result.error = "no command given (list, get, set, config, pulse, watch, record or wait)";
         return result;
     }
     const QString name = positional.takeFirst().toLower();
     const auto found = commandNames().find(name);
     if (found == commandNames().end()) {
         result.error =
-            "unknown command \"" + toStd(name) + "\" (list, get, set, config, pulse, watch or record)";
+            "unknown command \"" + toStd(name) + "\" (list, get, set, config, pulse, watch, record or wait)";
         return result;
     }
     Invocation invocation;
@@ -337,8 +250,10 @@ ParsedArguments parseArguments(const QStringList &arguments)
         return false;
     };
     const bool optionsFit = allowed(device, {Command::Get, Command::Set, Command::Config, Command::Pulse,
-                                             Command::Watch, Command::Record}) &&
-                            allowed(count, {Command::Watch}) &&
+                                             Command::Watch, Command::Record, Command::Wait}) &&
+                            allowed(edge, {Command::Watch, Command::Wait}) &&
+                            allowed(debounce, {Command::Watch, Command::Wait}) &&
+                            allowed(timeout, {Command::Wait}) && allowed(count, {Command::Watch}) &&
                             allowed(duration, {Command::Watch, Command::Record}) &&
                             allowed(vcd, {Command::Record}) && allowed(csv, {Command::Record}) &&
                             allowed(out, {Command::Config}) && allowed(in, {Command::Config}) &&
@@ -372,6 +287,31 @@ ParsedArguments parseArguments(const QStringList &arguments)
             return result;
         }
         invocation.duration = *t;
+    }
+    if (parser.isSet(edge)) {
+        std::string why;
+        invocation.edge = refusedAs(&why, [&] { return talvo24::parseEdge(parser.value(edge)); });
+        if (!invocation.edge) {
+            result.error = "--edge: " + why;
+            return result;
+        }
+    }
+    if (parser.isSet(debounce)) {
+        std::string why;
+        const auto t = parseDuration(parser.value(debounce), &why);
+        if (!t) {
+            result.error = "--debounce: " + why;
+            return result;
+        }
+        invocation.debounce = *t;
+    }
+    if (parser.isSet(timeout)) {
+        std::string why;
+        invocation.timeout = parseDuration(parser.value(timeout), &why);
+        if (!invocation.timeout) {
+            result.error = "--timeout: " + why;
+            return result;
+        }
     }
 
     std::string error;
@@ -450,6 +390,34 @@ ParsedArguments parseArguments(const QStringList &arguments)
             invocation.tristate = value == QStringLiteral("on");
         }
         break;
+    case Command::Wait: {
+        // LINE=VALUE waits for a level, LINE --edge EDGE for a change: one line, one form.
+        const char *usage =
+            "wait takes LINE=VALUE or LINE --edge EDGE, for example wait B3=0 or wait B3 --edge falling";
+        if (positional.size() != 1) {
+            error = usage;
+            break;
+        }
+        const std::string word = toStd(positional.front());
+        const bool level = word.find('=') != std::string::npos;
+        const std::optional<Target> target =
+            level ? refusedAs(&error, [&] { return talvo24::parseAssignment(word).target; })
+                  : targetArgument(positional.front(), &error);
+        if (!target)
+            break;
+        if (target->isPort()) {
+            error = "wait takes a line, not port " + talvo24::targetName(*target) + " (" + usage + ")";
+            break;
+        }
+        if (level == invocation.edge.has_value()) {
+            error = level ? "wait takes LINE=VALUE or --edge, not both" : usage;
+            break;
+        }
+        invocation.targets.push_back(*target);
+        if (level)
+            invocation.assignments.push_back(*parseAssignment(word, &error));
+        break;
+    }
     case Command::Record:
         if (!positional.isEmpty()) {
             error = "record takes only --vcd, --csv and --duration";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lines.h"
+#include "talvo24/lines.h"
 
 #include <QStringList>
 
@@ -15,25 +15,26 @@
 // says what is wrong with it.
 namespace tools {
 
-enum class Command { List, Get, Set, Config, Pulse, Watch, Record };
+enum class Command { List, Get, Set, Config, Pulse, Watch, Record, Wait };
 
-struct Assignment {
-    Target target;
-    std::uint32_t value = 0;
-    bool operator==(const Assignment &) const = default;
-};
+// The lines, ports and values by the board library's names.
+using talvo24::Assignment;
+using talvo24::Target;
 
 struct Invocation {
     Command command = Command::List;
     std::optional<std::uint32_t> device;
-    std::vector<Target> targets;           // get, watch
-    std::vector<Assignment> assignments;   // set, pulse
+    std::vector<Target> targets;           // get, watch; wait: its line
+    std::vector<Assignment> assignments;   // set, pulse; wait: LINE=VALUE
     std::chrono::microseconds duration{0}; // pulse; watch and record: 0 means until stopped
     std::uint64_t count = 0;               // watch: 0 means no limit
     std::uint8_t outPorts = 0;             // config: bit 0 port A, bit 1 port B
     std::uint8_t inPorts = 0;
     std::optional<bool> tristate;
-    std::string vcdPath, csvPath; // record
+    std::string vcdPath, csvPath;                     // record
+    std::optional<talvo24::Edge> edge;                // watch: which changes; wait: the edge form
+    std::chrono::microseconds debounce{0};            // watch, wait: 0 means none
+    std::optional<std::chrono::microseconds> timeout; // wait: nothing means no limit
 };
 
 struct ParsedArguments {
@@ -54,6 +55,9 @@ std::optional<std::chrono::microseconds> parseDuration(std::string_view text, st
 std::optional<Assignment> parseAssignment(std::string_view text, std::string *error);
 // "A", "B", "A,B", "AB": a mask of ports A (bit 0) and B (bit 1).
 std::optional<std::uint8_t> parsePorts(std::string_view text, std::string *error);
+
+// The exit status of a wait that timed out: neither success, nor a failure, nor a usage error.
+inline constexpr int kExitTimeout = 3;
 
 // The text of --help.
 extern const char *const kUsage;

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 int main(int argc, char **argv)
 {
@@ -30,18 +32,26 @@ int main(int argc, char **argv)
     if (invocation.command == tools::Command::List)
         return tools::runList(stdout);
 
-    const tools::DeviceChoice choice = tools::chooseDevice(invocation.device);
-    if (!choice.index) {
-        std::fprintf(stderr, "talvo24-io: %s\n", choice.error.c_str());
-        return choice.ambiguous ? tools::kExitUsage : tools::kExitFailure;
+    // The board by the library's rule: never a guess between several, which is the user's to choose.
+    std::optional<talvo24::Board> board;
+    try {
+        board.emplace(invocation.device);
+    } catch (const talvo24::OpenError &refused) {
+        std::string message = refused.what();
+        if (refused.reason() == talvo24::OpenError::Reason::Ambiguous)
+            message = message.substr(0, message.rfind(": ")) + ": choose one with --device N";
+        std::fprintf(stderr, "talvo24-io: %s\n", message.c_str());
+        return refused.reason() == talvo24::OpenError::Reason::Ambiguous ? tools::kExitUsage
+                                                                         : tools::kExitFailure;
+    } catch (const talvo24::Error &failed) {
+        std::fprintf(stderr, "talvo24-io: %s\n", failed.what());
+        return tools::kExitFailure;
     }
     const tools::Command command = invocation.command;
     if (command == tools::Command::Pulse || command == tools::Command::Watch ||
-        command == tools::Command::Record)
+        command == tools::Command::Record || command == tools::Command::Wait)
         tools::catchStopSignals();
-    tools::OrvusbBoard board(*choice.index);
-    const tools::CommandContext context{
-        board,  tools::deviceName(*choice.index), tools::stopRequested(), stdout,
-        stderr, "talvo24-io " TALVO_VERSION};
+    const tools::CommandContext context{*board, tools::stopRequested(), stdout, stderr,
+                                        "talvo24-io " TALVO_VERSION};
     return tools::runCommand(invocation, context);
 }

@@ -1,18 +1,19 @@
 #include "stopsignals.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace tools {
 
 namespace {
 
-std::atomic<bool> g_stop{false};
+talvo24::Cancel g_stop;
 std::atomic<int> g_signal{0};
 
 extern "C" void onStopSignal(int signal)
 {
     g_signal.store(signal);
-    g_stop.store(true);
+    g_stop.request();
 }
 
 } // namespace
@@ -28,7 +29,7 @@ void catchStopSignals()
         sigaction(signal, &action, nullptr);
 }
 
-const std::atomic<bool> &stopRequested()
+const talvo24::Cancel &stopRequested()
 {
     return g_stop;
 }
