@@ -7,6 +7,7 @@
 #   libtalvo24-1      the board library for programs (libtalvo24.so.1), in the private folder
 #   libtalvo24-dev    the kit for developers: the headers of ORVUSB and of the board library, their
 #                     pkg-config files and CMake packages, manual pages in section 3, two examples
+#   python3-talvo24   the talvo24 Python module, its pytest plugin and an example (install rules in python/)
 # Our libraries live in a private folder (TALVO_PRIVATE_LIBDIR) that the programs find through their
 # $ORIGIN-relative run path alone, so that the maker's libraries replace ours by taking the same place.
 # The desktop files, icons and manual pages are also laid out under the build directory's share/, so that a
@@ -180,6 +181,10 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/board/examples/listlines.c ${PROJECT_SOURCE_DIR}/board/examples/waitrelay.cpp
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libtalvo24-dev/examples COMPONENT libtalvo24-dev)
 talvo_install_package_docs(libtalvo24-dev)
+# The Python package's own install rules are beside it, in python/.
+if(TARGET talvo24_python)
+    talvo_install_package_docs(python3-talvo24)
+endif()
 
 # The Designer plugin's own install rule is beside it, in designer/.
 if(TARGET talvo24designer)

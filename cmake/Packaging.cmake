@@ -37,9 +37,9 @@ set(TALVO_BOARD_LIBRARIES talvo24-board-libraries)
 set(talvoBoardDependency "talvo24-simboard | ${TALVO_BOARD_LIBRARIES}")
 
 # talvo_deb_component(<component> <summary> <description> [SECTION <section>] [DEPENDS <...>]
-#                     [RECOMMENDS <...>] [PROVIDES <...>] [CONFLICTS <...>])
+#                     [RECOMMENDS <...>] [SUGGESTS <...>] [PROVIDES <...>] [CONFLICTS <...>])
 function(talvo_deb_component component summary description)
-    cmake_parse_arguments(ARG "" "SECTION" "DEPENDS;RECOMMENDS;PROVIDES;CONFLICTS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SECTION" "DEPENDS;RECOMMENDS;SUGGESTS;PROVIDES;CONFLICTS" ${ARGN})
     string(TOUPPER ${component} c)
     if(ARG_SECTION)
         set(CPACK_DEBIAN_${c}_PACKAGE_SECTION ${ARG_SECTION} PARENT_SCOPE)
@@ -47,7 +47,7 @@ function(talvo_deb_component component summary description)
     set(CPACK_DEBIAN_${c}_PACKAGE_NAME ${component} PARENT_SCOPE)
     set(CPACK_DEBIAN_${c}_FILE_NAME DEB-DEFAULT PARENT_SCOPE)
     set(CPACK_COMPONENT_${c}_DESCRIPTION "${summary}\n${description}" PARENT_SCOPE)
-    foreach(field DEPENDS RECOMMENDS PROVIDES CONFLICTS)
+    foreach(field DEPENDS RECOMMENDS SUGGESTS PROVIDES CONFLICTS)
         if(ARG_${field})
             list(JOIN ARG_${field} ", " value)
             set(CPACK_DEBIAN_${c}_PACKAGE_${field} "${value}" PARENT_SCOPE)
@@ -110,6 +110,26 @@ board library, their pkg-config files (orvusb, talvo24) and CMake packages
 examples with the commands that build them."
     SECTION libdevel
     DEPENDS "libtalvo24-1 ${sameVersion}")
+
+# The Python module, as dh_python3 would describe one compiled for Debian 12's python3 alone: its
+# extension module's name carries the interpreter's version. dpkg-shlibdeps adds the C and C++ runtimes.
+# The board library it is built on is its package's own, which brings a board's libraries; the pytest
+# plugin, a choice, needs pytest and the simulated board's talvo-sim (which stands aside for the maker's
+# libraries, so only suggested).
+if(TARGET talvo24_python)
+    talvo_deb_component(python3-talvo24
+        "TALVO-24 USB I/O board from Python"
+        "The talvo24 module reads and drives the 24 lines of a TALVO-24 board, waits
+for a level or an edge, watches changes as events (also with asyncio) and
+records them, as the talvo24-io command does, on the board or on the simulated
+board.
+.
+Its pytest plugin, talvo24.testing, gives each test a simulated board of its
+own. An example program and its test are in the package's examples folder."
+        SECTION python
+        DEPENDS "python3 (>= 3.11~)" "python3 (<< 3.12)" "libtalvo24-1 ${sameVersion}"
+        SUGGESTS python3-pytest talvo24-simboard)
+endif()
 
 # Every component that has install rules becomes a package; an install rule without a component belongs to
 # talvo24.

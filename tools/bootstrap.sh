@@ -32,6 +32,7 @@ packages=(
     sigrok-cli pulseview tmux
     weston xwayland qt6-wayland
     dbus dbus-daemon at-spi2-core python3-pyatspi
+    pybind11-dev python3-dev python3-pytest python3-pytest-asyncio python3-mypy
 )
 missing=()
 for p in "${packages[@]}"; do

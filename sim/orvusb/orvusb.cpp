@@ -1,24 +1,50 @@
 // The C entry points of the simulated ORVUSB library: one simulator per process, set up at the first call
-// from the process's own ORVUSB_SIM_DEVICES and the current user's state file.
+// from the process's own ORVUSB_SIM_DEVICES and the current user's state file. When the process changes
+// either setting (ORVUSB_SIM_DEVICES, or XDG_RUNTIME_DIR, which says where the state file lives), the next
+// call sets up a simulator for the new one, as a real library would see boards come and go: a test harness
+// gives each test its own boards that way, within one process.
 #include "orvusb.h"
 
 #include "simulator.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
 
 namespace {
 
-talvosim::Simulator &simulator()
+// A setting as the environment holds it now: unset is not the same as empty.
+struct Setting {
+    bool set = false;
+    std::string value;
+
+    bool matches(const char *now) const { return now ? set && value == now : !set; }
+    static Setting of(const char *now) { return now ? Setting{true, now} : Setting{}; }
+};
+
+// The simulator for the settings as they are now. Each call holds its simulator for its own duration, so
+// that a change of the settings on one thread never pulls the boards from under a call on another.
+std::shared_ptr<talvosim::Simulator> simulator()
 {
-    static talvosim::Simulator instance = [] {
-        std::string error;
-        std::string path = talvosim::stateFilePath(&error);
-        if (path.empty())
-            talvosim::reportToStderr("ORVUSB simulator: " + error);
-        return talvosim::Simulator(talvosim::parseDeviceList(std::getenv("ORVUSB_SIM_DEVICES")),
-                                   std::move(path), talvosim::reportToStderr);
-    }();
-    return instance;
+    static std::mutex mutex;
+    static std::shared_ptr<talvosim::Simulator> current;
+    static Setting devices, runtime;
+    const std::lock_guard<std::mutex> locked(mutex);
+    const char *devicesNow = std::getenv("ORVUSB_SIM_DEVICES");
+    const char *runtimeNow = std::getenv("XDG_RUNTIME_DIR");
+    if (current && devices.matches(devicesNow) && runtime.matches(runtimeNow))
+        return current;
+    devices = Setting::of(devicesNow);
+    runtime = Setting::of(runtimeNow);
+    std::string error;
+    std::string path = talvosim::stateFilePath(&error);
+    if (path.empty())
+        talvosim::reportToStderr("ORVUSB simulator: " + error);
+    current = std::make_shared<talvosim::Simulator>(talvosim::parseDeviceList(devicesNow), std::move(path),
+                                                    talvosim::reportToStderr);
+    return current;
 }
 
 } // namespace
@@ -27,34 +53,35 @@ extern "C" {
 
 uint32_t GetDevices(void)
 {
-    return simulator().getDevices();
+    return simulator()->getDevices();
 }
 
 uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameLength, char *name,
                          uint32_t *portCount, uint32_t *counterChipCount)
 {
-    return simulator().queryDeviceInfo(deviceIndex, productId, nameLength, name, portCount, counterChipCount);
+    return simulator()->queryDeviceInfo(deviceIndex, productId, nameLength, name, portCount,
+                                        counterChipCount);
 }
 
 uint32_t DIO_Configure(uint32_t deviceIndex, uint32_t tristate, const uint8_t *directionMask,
                        const uint32_t *data)
 {
-    return simulator().dioConfigure(deviceIndex, tristate, directionMask, data);
+    return simulator()->dioConfigure(deviceIndex, tristate, directionMask, data);
 }
 
 uint32_t DIO_ReadAll(uint32_t deviceIndex, uint32_t *data)
 {
-    return simulator().dioReadAll(deviceIndex, data);
+    return simulator()->dioReadAll(deviceIndex, data);
 }
 
 uint32_t DIO_Write1(uint32_t deviceIndex, uint32_t line, uint32_t value)
 {
-    return simulator().dioWrite1(deviceIndex, line, value);
+    return simulator()->dioWrite1(deviceIndex, line, value);
 }
 
 uint32_t CTR_8254Mode(uint32_t deviceIndex, uint32_t chip, uint32_t counter, uint32_t mode)
 {
-    return simulator().ctr8254Mode(deviceIndex, chip, counter, mode);
+    return simulator()->ctr8254Mode(deviceIndex, chip, counter, mode);
 }
 
 } // extern "C"

@@ -17,8 +17,9 @@ sim=$(ls "$work"/out/talvo24-simboard_*.deb) || e2e_fail "no talvo24-simboard pa
 designer=$(ls "$work"/out/talvo24-designer_*.deb) || e2e_fail "no talvo24-designer package"
 lib=$(ls "$work"/out/libtalvo24-1_*.deb) || e2e_fail "no libtalvo24-1 package"
 dev=$(ls "$work"/out/libtalvo24-dev_*.deb) || e2e_fail "no libtalvo24-dev package"
+py=$(ls "$work"/out/python3-talvo24_*.deb) || e2e_fail "no python3-talvo24 package"
 debug=()
-for package in talvo24 talvo24-simboard talvo24-designer libtalvo24-1; do
+for package in talvo24 talvo24-simboard talvo24-designer libtalvo24-1 python3-talvo24; do
     debug+=("$(ls "$work"/out/"$package"-dbgsym_*.ddeb)") || e2e_fail "no debug symbols package for $package"
 done
 e2e_log "packages: $(cd "$work/out" && ls -s --block-size=K ./*.deb ./*.ddeb | tr '\n' ' ')"
@@ -42,6 +43,15 @@ grep -qF "talvo24-simboard | talvo24-board-libraries" <<<"$(field "$lib" Depends
     e2e_fail "libtalvo24-1 does not depend on a board library: $(field "$lib" Depends)"
 grep -qE "(^|, )libtalvo24-1 \(= $(field "$lib" Version)\)" <<<"$(field "$dev" Depends)" ||
     e2e_fail "libtalvo24-dev does not depend on this libtalvo24-1: $(field "$dev" Depends)"
+# The Python module: the interpreter its extension is built for, the board library it is built on, the C++
+# runtime (dpkg-shlibdeps); the plugin's needs only suggested.
+pyrelations=$(sed 's/, /\n/g' <<<"$(field "$py" Depends)")
+for needed in "python3 (>= 3.11~)" "python3 (<< 3.12)" "libtalvo24-1 (= $(field "$lib" Version))"; do
+    grep -qxF "$needed" <<<"$pyrelations" || e2e_fail "python3-talvo24 does not depend on $needed: $(field "$py" Depends)"
+done
+grep -q '^libstdc++6' <<<"$pyrelations" || e2e_fail "python3-talvo24 lacks the C++ runtime: $(field "$py" Depends)"
+[ "$(field "$py" Suggests)" = "python3-pytest, talvo24-simboard" ] && [ "$(field "$py" Section)" = python ] ||
+    e2e_fail "python3-talvo24: Suggests $(field "$py" Suggests), Section $(field "$py" Section)"
 
 # Which package holds what: our programs and controls in talvo24, the board's libraries in the simulator's.
 private=usr/$TALVO_ARCH_LIBDIR/talvo24
@@ -77,6 +87,14 @@ for f in usr/include/orvusb.h usr/include/talvo24/talvo24.h usr/include/talvo24/
     usr/share/doc/libtalvo24-dev/examples/waitrelay.cpp usr/share/doc/libtalvo24-dev/copyright; do
     holds "$dev" "$f" || e2e_fail "libtalvo24-dev lacks $f"
 done
+pydir=usr/lib/python3/dist-packages
+extension=$pydir/talvo24/_core.cpython-311-x86_64-linux-gnu.so
+for f in "$extension" $pydir/talvo24/__init__.py $pydir/talvo24/testing.py $pydir/talvo24/_core.pyi \
+    $pydir/talvo24/py.typed $pydir/talvo24-1.0.dist-info/METADATA $pydir/talvo24-1.0.dist-info/entry_points.txt \
+    usr/share/doc/python3-talvo24/examples/relay.py usr/share/doc/python3-talvo24/examples/test_relay.py \
+    usr/share/doc/python3-talvo24/copyright; do
+    holds "$py" "$f" || e2e_fail "python3-talvo24 lacks $f"
+done
 # The Designer plugin goes where Qt 6's Designer looks for plugins, and links the programs' own controls.
 plugin=usr/$TALVO_ARCH_LIBDIR/qt6/plugins/designer/libtalvo24designer.so
 holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
@@ -103,12 +121,12 @@ out=$(apt_simulate -o Dir::State::status="$status" --fix-broken install "$simfil
 grep -q '^Conf talvo24 ' <<<"$out" || e2e_fail "apt does not configure talvo24 with the board: $out"
 
 root=$work/root
-for package in "$main" "$sim" "$designer" "$lib" "$dev" "${debug[@]}"; do
+for package in "$main" "$sim" "$designer" "$lib" "$dev" "$py" "${debug[@]}"; do
     dpkg -x "$package" "$root" || e2e_fail "dpkg -x $package failed"
 done
 # Each package's md5sums name every file it installs by its installed path, with the right sum, so that
 # dpkg --verify checks them all.
-for package in "$main" "$sim" "$designer" "$lib" "$dev" "${debug[@]}"; do
+for package in "$main" "$sim" "$designer" "$lib" "$dev" "$py" "${debug[@]}"; do
     control=$work/control/$(basename "$package")
     mkdir -p "$work/control" && dpkg-deb -e "$package" "$control"
     files=$(dpkg-deb -c "$package" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort)
@@ -119,7 +137,7 @@ done
 # The debug symbols lie where gdb looks for them: under the build ID of the stripped program or library.
 for binary in usr/bin/talvo24-settings usr/bin/talvo24-iodemo usr/bin/talvo24-io usr/bin/talvo-sim \
     "$private/libsetupctrls.so" "$private/libtalvoplatform.so" "$private/libORVUSB.so" "$private/libORVWDM.so" \
-    "$private/libtalvo24.so.1.0.0" "$plugin"; do
+    "$private/libtalvo24.so.1.0.0" "$plugin" "$extension"; do
     id=$(readelf -n "$root/$binary" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
     symbols=$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
     [ -n "$id" ] && file -b "$symbols" | grep -q 'with debug_info' || e2e_fail "no debug symbols for $binary"
@@ -203,6 +221,21 @@ out=$(cmake -S "$examples/cmake" -B "$examples/cmake/build" -DCMAKE_PREFIX_PATH=
     e2e_fail "listlines built by CMake: $("$examples/cmake/build/listlines" 2>&1)"
 unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR
 
+# The Python module from the root's module folder, its extension on the root's board library through its
+# run path alone, and the example program's test run where the package put it, on the root's talvo-sim.
+runpath=$(readelf -d "$root/$extension" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+[ "$runpath" = "\$ORIGIN/../../../$TALVO_ARCH_LIBDIR/talvo24" ] || e2e_fail "the extension has the run path '$runpath'"
+out=$(PYTHONPATH=$root/$pydir /usr/bin/python3 -c 'import talvo24; print(talvo24.__file__); print(talvo24.devices()); print(open("/proc/self/maps").read())' 2>&1) ||
+    e2e_fail "import talvo24 from the root: $out"
+grep -qx "$root/$pydir/talvo24/__init__.py" <<<"$out" || e2e_fail "talvo24 imported from elsewhere: $(head -n 1 <<<"$out")"
+for library in libtalvo24.so.1.0.0 libORVUSB.so; do
+    grep -q " $root/$private/$library$" <<<"$out" || e2e_fail "the module does not load the root's $library"
+done
+out=$(cd "$root/usr/share/doc/python3-talvo24/examples" && PATH=$root/usr/bin:$PATH PYTHONPATH=$root/$pydir \
+    PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -p no:cacheprovider -q 2>&1) ||
+    e2e_fail "the Python example's test from the root: $out"
+e2e_log "python3-talvo24 example: $(tail -n 1 <<<"$out")"
+
 desktop-file-validate "$root"/usr/share/applications/*.desktop || e2e_fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E_ARTIFACTS/appstream.log" 2>&1 ||
     { cat "$E2E_ARTIFACTS/appstream.log" >&2; e2e_fail "appstreamcli validate"; }
@@ -213,9 +246,11 @@ appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E
 # - hardening-no-fortify-functions on talvo24-iodemo: compiled with _FORTIFY_SOURCE like everything else, but
 #   at none of its few calls to a checked libc function did the compiler know the destination's size without
 #   also proving the call safe, so none needed the checked form (a case lintian's own explanation names).
-kept='^W: (talvo24(-simboard|-designer)?|libtalvo24-1|libtalvo24-dev): initial-upload-closes-no-bugs '
+#   The same holds for the Python module's extension, whose few such calls copy and read fixed sizes.
+kept='^W: (talvo24(-simboard|-designer)?|libtalvo24-1|libtalvo24-dev|python3-talvo24): initial-upload-closes-no-bugs '
 kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/bin/talvo24-iodemo\]$'
-lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "$lib" "$dev" "${debug[@]}" \
+kept+='|^I: python3-talvo24: hardening-no-fortify-functions \[usr/lib/python3/dist-packages/talvo24/_core\.cpython-311-x86_64-linux-gnu\.so\]$'
+lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "$lib" "$dev" "$py" "${debug[@]}" \
     >"$E2E_ARTIFACTS/lintian.log" 2>&1 || { cat "$E2E_ARTIFACTS/lintian.log" >&2; e2e_fail "lintian failed"; }
 cat "$E2E_ARTIFACTS/lintian.log" >&2
 ! grep -E '^[EW]: |: (hardening-|binary-has-unneeded-section)' "$E2E_ARTIFACTS/lintian.log" | grep -vE "$kept" ||
