@@ -2,12 +2,8 @@
 // gives it its shape (keyword arguments, seconds, iterators, asyncio); this part calls the library, with the
 // GIL released whenever the library may wait or touch the board, and turns its exceptions into Python's:
 // bad input into ValueError with the library's words, board and library failures into talvo24.DeviceError.
-#include "watchthread.h"
-
 #include "talvo24/talvo24.h"
-
-#include <pybind11/pybind11.h>
-#include <pybind11/stl.h>
+#include "watchthread.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +12,9 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 namespace py = pybind11;
 

@@ -9,17 +9,16 @@
 //   over) and until `talvo24-io watch` or `talvo24-io wait` says so; p50 and p99 over 200 changes each.
 // - BM_Interrupt: SIGINT into a Python program blocked in board.wait(), board.watch() and board.pulse(),
 //   and the time until its KeyboardInterrupt handler runs; p50 and p99 over 20 each.
+#include "orvusb.h"
 #include "statefile.h"
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,15 +26,14 @@
 #include <thread>
 #include <vector>
 
-#include <csignal>
+#include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "orvusb.h"
 
 namespace {
 
