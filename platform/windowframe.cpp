@@ -52,6 +52,11 @@ QMargins currentFrame(const QWidget *window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
+QRect currentOuterRect(const QWidget *window)
+{
+    return window->geometry().marginsAdded(currentFrame(window));
+}
+
 // Watches the X events for changes of _NET_FRAME_EXTENTS on the program's windows. It sees each event before
 // the toolkit does, so it tells of the change only once the event loop comes round again.
 class FrameChanges::XListener : public QAbstractNativeEventFilter {
@@ -196,19 +201,31 @@ FrameFitter::FrameFitter(QWidget *window, const OuterRules &rules)
 
 FrameFitter::~FrameFitter() = default;
 
+void FrameFitter::centreOver(QWidget *owner)
+{
+    m_owner = owner;
+}
+
 void FrameFitter::start(const QMargins &guess)
 {
-    m_placing = placingOf(m_window);
     m_applied = guess;
     apply(guess);
     m_following = true;
     m_window->installEventFilter(this);
+    if (m_owner)
+        m_owner->installEventFilter(this);
+    // The frame can come, or change, with no move or resize of the window after it.
+    connect(FrameChanges::instance(), &FrameChanges::frameChanged, this, &FrameFitter::frameChanged);
     follow();
 }
 
 void FrameFitter::apply(const QMargins &frame)
 {
-    applyOuterRules(m_window, m_rules, frame, m_placing);
+    if (m_owner)
+        m_rules.centreOn = currentOuterRect(m_owner);
+    // Once the window has its native window it is placed by its client area, worked out here from the frame
+    // it has now: a move() would go through the toolkit's own note of the frame, which can be out of date.
+    applyOuterRules(m_window, m_rules, frame, placingOf(m_window));
     Q_EMIT fitted();
 }
 
@@ -216,10 +233,13 @@ void FrameFitter::follow()
 {
     if (!m_following || !m_window->isVisible())
         return;
-    const QMargins frame = frameOf(m_window);
+    const QMargins frame = currentFrame(m_window);
     if (frame.isNull())
         return;
-    if (frame != m_applied) {
+    // The owner may still be on its way to its place and size (a window manager that maximizes it late):
+    // the window stays centred over it all through its first showing.
+    const bool ownerChanged = m_owner && m_rules.centreOn != currentOuterRect(m_owner);
+    if (frame != m_applied || ownerChanged) {
         learnt(m_window) = frame;
         m_applied = frame;
         apply(frame);
@@ -231,7 +251,7 @@ void FrameFitter::follow()
     constexpr int maxPlaceCorrections = 3;
     if (m_placeSettled || m_placeCorrections >= maxPlaceCorrections)
         return;
-    if (m_window->frameGeometry().topLeft() == outerRect(m_rules, frame).topLeft()) {
+    if (currentOuterRect(m_window).topLeft() == outerRect(m_rules, frame).topLeft()) {
         m_placeSettled = true;
         return;
     }
@@ -239,10 +259,19 @@ void FrameFitter::follow()
     apply(frame);
 }
 
+void FrameFitter::frameChanged(QWindow *window)
+{
+    if (window == m_window->windowHandle() || (m_owner && window == m_owner->windowHandle()))
+        follow();
+}
+
 void FrameFitter::stop()
 {
     m_following = false;
     m_window->removeEventFilter(this);
+    if (m_owner)
+        m_owner->removeEventFilter(this);
+    disconnect(FrameChanges::instance(), &FrameChanges::frameChanged, this, &FrameFitter::frameChanged);
 }
 
 bool FrameFitter::eventFilter(QObject *watched, QEvent *event)
@@ -279,6 +308,10 @@ public:
         : QObject(window), m_window(window), m_rules(rules), m_guess(guess)
     {
         window->installEventFilter(this);
+        connect(FrameChanges::instance(), &FrameChanges::frameChanged, this, [this](QWindow *changed) {
+            if (changed == m_window->windowHandle() && m_window->isVisible())
+                restoredFrame(false);
+        });
     }
     ~NormalStateWatch() override = default;
 
@@ -295,19 +328,12 @@ protected:
             break;
         case QEvent::WindowStateChange:
             m_restored = m_window->windowState() == Qt::WindowNoState;
-            m_leftFrame = frameOf(m_window);
+            m_leftFrame = currentFrame(m_window);
             break;
         case QEvent::Move:
-        case QEvent::Resize: {
-            // The state change, and the move after it, can still carry the frame of the state the window left
-            // (seen: a maximized window's thinner frame). The frame is the normal state's once it differs
-            // from that one, or at the latest with the resize to the normal size.
-            const QMargins frame = frameOf(m_window);
-            if (m_restored && m_window->windowState() == Qt::WindowNoState && !frame.isNull() &&
-                (frame != m_leftFrame || event->type() == QEvent::Resize))
-                fit(frame);
+        case QEvent::Resize:
+            restoredFrame(event->type() == QEvent::Resize);
             break;
-        }
         default:
             break;
         }
@@ -315,9 +341,22 @@ protected:
     }
 
 private:
+    // The state change, and the move after it, can still carry the frame of the state the window left (seen:
+    // a maximized window's thinner frame). The frame is the normal state's once it differs from that one, or
+    // at the latest with the resize to the normal size; should the frame change after that, the fitter
+    // follows it.
+    void restoredFrame(bool resized)
+    {
+        const QMargins frame = currentFrame(m_window);
+        if (m_restored && m_window->windowState() == Qt::WindowNoState && !frame.isNull() &&
+            (frame != m_leftFrame || resized))
+            fit(frame);
+    }
+
     void fit(const QMargins &frame)
     {
         m_window->removeEventFilter(this);
+        disconnect(FrameChanges::instance(), nullptr, this, nullptr);
         auto *fitter = new FrameFitter(m_window, m_rules);
         fitter->start(frame);
         deleteLater();

@@ -30,9 +30,12 @@ QMargins frameOf(const QWidget *window);
 // The frame the window manager has around a window now, as its native window tells it; null while the window
 // has none. frameOf() reads the toolkit's widget geometry, which keeps the frame seen at the client area's
 // last move or resize: a window manager may change the frame after that (openbox, maximizing a window,
-// resizes the client area first and announces the new frame after it), and frameOf() then holds the old
-// frame until the next move or resize. Rules that must follow the frame the moment it changes read this.
+// resizes the client area first and announces the new frame after it; a loaded machine frames a new window
+// well after mapping it), and frameOf() then holds the old frame until the next move or resize. Every
+// placement reads this.
 QMargins currentFrame(const QWidget *window);
+// A window's outer rectangle now: its client area with the frame it has now.
+QRect currentOuterRect(const QWidget *window);
 
 // The frame last seen around a fitted window of the same kind (tool windows have a smaller one): the best
 // guess for a window not framed yet. `fallback` until one of that kind was framed.
@@ -84,8 +87,9 @@ void applyOuterRules(QWidget *window, const OuterRules &rules, const QMargins &f
 
 // Applies a window's outer rules with a guessed frame at once, and again with the real frame whenever the
 // window manager's frame for it changes during its first showing (it may pass through a partial frame
-// before the last one). From the first hiding or change of window state on (the user maximized it, say),
-// the window keeps the place and size it has. Owned by the window.
+// before the last one, and it may come long after the window is mapped). From the first hiding or change of
+// window state on (the user maximized it, say), the window keeps the place and size it has. Owned by the
+// window.
 class FrameFitter : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrameFitter)
@@ -94,6 +98,10 @@ public:
     FrameFitter(QWidget *window, const OuterRules &rules);
     ~FrameFitter() override;
 
+    // Centres the window over `owner`'s outer rectangle as it is at each fitting (in place of the rules'
+    // centreOn), and fits again whenever the owner's frame, place or size changes during the window's first
+    // showing. Call before start().
+    void centreOver(QWidget *owner);
     // Applies the rules with `guess` standing in for the frame and starts following the real one.
     void start(const QMargins &guess);
     QMargins appliedFrame() const { return m_applied; }
@@ -108,13 +116,14 @@ protected:
 private:
     void apply(const QMargins &frame);
     void follow();
+    void frameChanged(QWindow *window);
     void stop();
 
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_owner;
     OuterRules m_rules;
     QMargins m_applied;
     bool m_following = false;
-    Placing m_placing = Placing::ByFrame;
     // Once the real frame is known, the window's outer place is checked against its rules until it first
     // agrees, a few times at most.
     bool m_placeSettled = false;

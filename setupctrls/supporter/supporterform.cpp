@@ -147,16 +147,16 @@ void TSupporterForm::centreOnMainForm()
         return;
     // Never with the title bar off the top or left of the screen. Centred by its own outer size: the main
     // window's frame is only a first guess (a maximized main window has a thinner one); the fitter places the
-    // window again once the window manager has framed it.
+    // window again once the window manager has framed it, over the main window as it stands then.
     talvo::OuterRules rules;
     rules.client = size();
-    rules.centreOn = mainForm->frameGeometry();
     if (const QScreen *screen = mainForm->screen()) {
         rules.screenRule = talvo::ScreenRule::KeepTopLeftInside;
         rules.screen = screen->availableGeometry();
     }
     auto *fitter = new talvo::FrameFitter(this, rules);
-    fitter->start(talvo::learntFrame(this, talvo::frameOf(mainForm)));
+    fitter->centreOver(mainForm);
+    fitter->start(talvo::learntFrame(this, talvo::currentFrame(mainForm)));
 }
 
 // Shown again without a place of its own the window would go wherever the window manager puts new windows.
