@@ -1,5 +1,7 @@
 #include "recording.h"
 
+#include "talvo24/lines.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -14,17 +16,14 @@ namespace talvosim {
 
 namespace {
 
-// "A0"-"A7", "B0"-"B7" (either case): the line number; -1 for any other name.
+// The number of a digital line (A0-A7, B0-B7, either case) a wire or a column is named after; -1 for any
+// other name, a relay's too: the outside world drives only the digital lines.
 int digitalLine(std::string_view name)
 {
-    if (name.size() != 2 || name[1] < '0' || name[1] > '7')
+    const std::optional<talvo24::Target> target = talvo24::findTarget(name);
+    if (!target || target->isPort() || (target->mask() & talvo24::digitalLines) == 0)
         return -1;
-    const char port = name[0];
-    if (port == 'A' || port == 'a')
-        return name[1] - '0';
-    if (port == 'B' || port == 'b')
-        return 8 + (name[1] - '0');
-    return -1;
+    return target->line();
 }
 
 constexpr std::int64_t kLongest = 7LL * 24 * 3600 * 1000000; // a week, in microseconds

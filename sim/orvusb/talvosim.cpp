@@ -6,9 +6,10 @@
 #include "simboard.h"
 #include "statefile.h"
 #include "strictnumber.h"
+#include "talvo24/errors.h"
+#include "talvo24/lines.h"
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -213,28 +216,27 @@ int set(StateFile &state, std::uint32_t index, int argc, char **argv)
             return usageError("\"" + target +
                               "\" has no value (TARGET=VALUE or TARGET VALUE, for example A3=0)");
         }
-        const char port =
-            static_cast<char>(std::toupper(static_cast<unsigned char>(target.empty() ? 0 : target[0])));
-        if (port == 'C' || target == "relays" || target == "Relays")
+        // The relays are talvo-sim's own refusal: a name on port C ("C", "C3", "c9") or "relays".
+        const std::optional<talvo24::Target> port =
+            talvo24::findTarget(std::string_view(target).substr(0, 1));
+        if ((port && port->port == 2) || target == "relays" || target == "Relays")
             return usageError("the relays are outputs: the program switches them, not the outside world");
-        if ((port != 'A' && port != 'B') || target.size() > 2)
-            return usageError("unknown target \"" + target + "\" (A, B, A0-A7 or B0-B7)");
-        const int shift = port == 'A' ? 0 : 8;
-        std::uint32_t value = 0;
-        if (target.size() == 1) {
-            if (!parseUnsigned(text.c_str(), talvosim::NumberForm::DecimalOrHex, 0xFF, value))
-                return usageError("a port takes a value from 0 to 255, not \"" + text + "\"");
-            mask |= 0xFFu << shift;
-            levels = (levels & ~(0xFFu << shift)) | (value << shift);
-        } else {
-            if (target[1] < '0' || target[1] > '7')
+        const std::optional<talvo24::Target> found = talvo24::findTarget(target);
+        if (!found) {
+            if (port && target.size() == 2)
                 return usageError("unknown line \"" + target + "\" (bits 0 to 7)");
-            if (!parseUnsigned(text.c_str(), talvosim::NumberForm::Decimal, 1, value))
-                return usageError("a line takes 0 or 1, not \"" + text + "\"");
-            const std::uint32_t bit = 1u << (shift + (target[1] - '0'));
-            mask |= bit;
-            levels = value ? (levels | bit) : (levels & ~bit);
+            return usageError("unknown target \"" + target + "\" (A, B, A0-A7 or B0-B7)");
         }
+        std::uint32_t value = 0;
+        try {
+            value = talvo24::parseValue(*found, text);
+        } catch (const talvo24::InvalidArgument &) {
+            return usageError(found->isPort() ? "a port takes a value from 0 to 255, not \"" + text + "\""
+                                              : "a line takes 0 or 1, not \"" + text + "\"");
+        }
+        const int shift = found->isPort() ? 8 * found->port : found->line();
+        mask |= found->mask();
+        levels = (levels & ~found->mask()) | (value << shift);
     }
     state.change(index, [&](BoardSlot &board) { setOutside(board, mask, levels); });
     return 0;

@@ -688,6 +688,38 @@ private Q_SLOTS:
         }
     }
 
+    // Each refusal of talvo-sim set says what was wrong in its own words; the relays are not the outside
+    // world's, whatever the name on port C.
+    void toolRefusesBadTargets_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("said");
+        const auto row = [](const char *name, const QString &arguments, const char *said) {
+            QTest::newRow(name) << arguments.split(QLatin1Char(' ')) << QByteArray(said);
+        };
+        row("a relay", QStringLiteral("C0=1"), "the relays are outputs");
+        row("a relay past bit 7", QStringLiteral("c9 1"), "the relays are outputs");
+        row("the relays by name", QStringLiteral("relays=0"), "the relays are outputs");
+        row("a line past bit 7", QStringLiteral("A8 1"), "unknown line \"A8\" (bits 0 to 7)");
+        row("an unknown port", QStringLiteral("D=1"), "unknown target \"D\" (A, B, A0-A7 or B0-B7)");
+        row("a name too long", QStringLiteral("B10=1"), "unknown target \"B10\"");
+        row("a port past 255", QStringLiteral("b 256"), "a port takes a value from 0 to 255, not \"256\"");
+        row("a line in hex", QStringLiteral("a3=0x1"), "a line takes 0 or 1, not \"0x1\"");
+    }
+
+    void toolRefusesBadTargets()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, said);
+        QProcess tool;
+        tool.setProcessEnvironment(toolEnvironment());
+        tool.start(QStringLiteral(TALVO_SIM_PATH), QStringList{QStringLiteral("set")} + arguments);
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 2);
+        const QByteArray errors = tool.readAllStandardError();
+        QVERIFY2(errors.startsWith(QByteArray("talvo-sim: ").append(said)), errors.constData());
+    }
+
     void toolSetsInputsAndShowsTheBoard()
     {
         const QProcessEnvironment environment = toolEnvironment();
