@@ -12,6 +12,9 @@
 
 #include <memory>
 
+using SetupCtrls::THighlightType;
+using enum SetupCtrls::THighlightType;
+
 namespace {
 
 // A main menu and a board image naming it, neither shown, with rings whose entries have joined the walk as
