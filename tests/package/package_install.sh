@@ -224,7 +224,9 @@ unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR
 # The Python module from the root's module folder, its extension on the root's board library through its
 # run path alone, and the example program's test run where the package put it, on the root's talvo-sim.
 runpath=$(readelf -d "$root/$extension" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-[ "$runpath" = "\$ORIGIN/../../../$TALVO_ARCH_LIBDIR/talvo24" ] || e2e_fail "the extension has the run path '$runpath'"
+# Its one run path, with $ORIGIN put in, must be the package's private folder.
+[ "$(realpath -m "${runpath/\$ORIGIN/$(dirname "$root/$extension")}")" = "$(realpath -m "$root/$private")" ] ||
+    e2e_fail "the extension has the run path '$runpath'"
 out=$(PYTHONPATH=$root/$pydir /usr/bin/python3 -c 'import talvo24; print(talvo24.__file__); print(talvo24.devices()); print(open("/proc/self/maps").read())' 2>&1) ||
     e2e_fail "import talvo24 from the root: $out"
 grep -qx "$root/$pydir/talvo24/__init__.py" <<<"$out" || e2e_fail "talvo24 imported from elsewhere: $(head -n 1 <<<"$out")"
@@ -246,9 +248,11 @@ appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E
 # - hardening-no-fortify-functions on talvo24-iodemo: compiled with _FORTIFY_SOURCE like everything else, but
 #   at none of its few calls to a checked libc function did the compiler know the destination's size without
 #   also proving the call safe, so none needed the checked form (a case lintian's own explanation names).
-#   The same holds for the Python module's extension, whose few such calls copy and read fixed sizes.
+#   The same holds for the Python module's extension, whose few such calls copy and read fixed sizes, and for
+#   the platform library, whose only such calls are to memcpy.
 kept='^W: (talvo24(-simboard|-designer)?|libtalvo24-1|libtalvo24-dev|python3-talvo24): initial-upload-closes-no-bugs '
 kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/bin/talvo24-iodemo\]$'
+kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/lib/[^]]*/talvo24/libtalvoplatform\.so\]$'
 kept+='|^I: python3-talvo24: hardening-no-fortify-functions \[usr/lib/python3/dist-packages/talvo24/_core\.cpython-311-x86_64-linux-gnu\.so\]$'
 lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "$lib" "$dev" "$py" "${debug[@]}" \
     >"$E2E_ARTIFACTS/lintian.log" 2>&1 || { cat "$E2E_ARTIFACTS/lintian.log" >&2; e2e_fail "lintian failed"; }
