@@ -57,9 +57,6 @@ const char *const kUsage =
 
 namespace {
 
-constexpr const char *kDurationRule =
-    "a duration is a number with a unit (us, ms, s or min) from 1us to 7 days, such as 200ms, 1.5s or 2e-3s";
-
 std::string toStd(const QString &text)
 {
     return text.toStdString();
