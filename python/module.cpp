@@ -14,7 +14,7 @@
 #include <vector>
 
 #include <pybind11/pybind11.h>
-#include <pybind11/stl.h>
+#include <pybind11/stl.h> // IWYU pragma: keep (the conversions of std::vector, std::optional ...)
 
 namespace py = pybind11;
 

@@ -4,7 +4,6 @@
 #include "talvo24/errors.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace talvo24 {
 

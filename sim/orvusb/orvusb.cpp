@@ -8,7 +8,6 @@
 #include "simulator.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>

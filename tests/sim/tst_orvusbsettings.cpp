@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 class TestOrvusbSettings : public QObject {

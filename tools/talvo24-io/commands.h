@@ -5,7 +5,6 @@
 #include "talvo24/cancel.h"
 
 #include <cstdio>
-#include <string>
 
 // The commands of talvo24-io on a board, writing their results to `out` and their messages, one line each
 // and starting with the program's name, to `err`. Each returns the exit status.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "talvo24/cancel.h"
-#include "talvo24/errors.h"
+#include "talvo24/errors.h" // IWYU pragma: export (what its calls throw)
 #include "talvo24/export.h"
 #include "talvo24/lines.h"
 

@@ -2,8 +2,8 @@
 
 // The TALVO-24 board library: everything of it with one include.
 //   c++ -std=c++20 app.cpp $(pkg-config --cflags --libs talvo24)
-#include "talvo24/board.h"
-#include "talvo24/cancel.h"
-#include "talvo24/errors.h"
-#include "talvo24/lines.h"
-#include "talvo24/recording.h"
+#include "talvo24/board.h"     // IWYU pragma: export
+#include "talvo24/cancel.h"    // IWYU pragma: export
+#include "talvo24/errors.h"    // IWYU pragma: export
+#include "talvo24/lines.h"     // IWYU pragma: export
+#include "talvo24/recording.h" // IWYU pragma: export
