@@ -28,6 +28,8 @@ lines=$("$TALVO_PAGECHECK" "${resources[@]}" "$spaced" 2>&1) || e2e_fail "the ch
 e2e_run "$TALVO_BIN/talvo_settings_spacedhandler"
 pid=$E2E_LAST_PID
 win=$(e2e_wait_window '^Setup$' 30) || e2e_fail "Settings with a spaced handler opened no window: $(cat "$E2E_ARTIFACTS/talvo_settings_spacedhandler.log")"
+# The help window shows by itself shortly after start and takes the focus; the menu is used after that.
+e2e_wait_window '^Instructions for Settings utility$' 60 >/dev/null || e2e_fail "the help window did not show"
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 e2e_key alt+f
 menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt 1 ]; }
