@@ -1,7 +1,5 @@
 #include "watchthread.h"
 
-#include "talvo24/errors.h"
-
 #include <cerrno>
 
 #include <poll.h>

@@ -2,7 +2,7 @@
 
 #include "talvo24/lines.h"
 
-#include <QStringList>
+#include <QStringList> // IWYU pragma: keep (the arguments are taken as one)
 
 #include <chrono>
 #include <cstdint>
