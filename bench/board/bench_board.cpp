@@ -10,7 +10,7 @@
 // BM_ChangeToReturn: an input is changed through the state file, as `talvo-sim set` changes it, and the time
 // until a waiting call returns is taken, against the time until the bare loop's read sees the change; 400
 // changes each, alternating, at random phases of the timer. Counters: p50 and p99 in microseconds of each.
-#include "orvusb.h"
+#include "pollbench.h"
 #include "simboard.h"
 #include "statefile.h"
 #include "talvo24/talvo24.h"
@@ -20,16 +20,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <pthread.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -37,64 +33,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 std::string g_runtime; // the private runtime folder, made once in main()
-
-struct Totals {
-    double seconds = 0;
-    double cpuSeconds = 0;
-    std::uint64_t reads = 0;
-    double readsPerSecond() const { return static_cast<double>(reads) / seconds; }
-    double cpuPercent() const { return 100.0 * cpuSeconds / seconds; }
-};
-
-double cpuSecondsOf(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-using Loop = std::function<void(const std::atomic<bool> &stop)>;
-
-void measureRound(const Loop &loop, talvosim::StateFile &file, Totals &totals)
-{
-    std::atomic<bool> stop{false};
-    std::thread thread([&] { loop(stop); });
-    clockid_t clock{};
-    pthread_getcpuclockid(thread.native_handle(), &clock);
-    std::this_thread::sleep_for(300ms);
-    const std::uint64_t reads0 = talvosim::snapshot(file.board(0)).reads;
-    const double cpu0 = cpuSecondsOf(clock);
-    const Clock::time_point t0 = Clock::now();
-    std::this_thread::sleep_for(1500ms);
-    const std::uint64_t reads1 = talvosim::snapshot(file.board(0)).reads;
-    const double cpu1 = cpuSecondsOf(clock);
-    totals.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-    stop = true;
-    thread.join();
-    totals.cpuSeconds += cpu1 - cpu0;
-    totals.reads += reads1 - reads0;
-}
-
-// The bare loop: a 1 ms timerfd, one DIO_ReadAll a tick. With `changed`, it notes when a read first saw
-// `*expected` on line 0 and then stops.
-void bareLoop(const std::atomic<bool> &stop, const std::uint32_t *expected = nullptr,
-              Clock::time_point *seen = nullptr)
-{
-    const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-    const itimerspec period{{0, 1000000}, {0, 1000000}};
-    timerfd_settime(timer, 0, &period, nullptr);
-    std::uint32_t levels = 0;
-    while (!stop.load(std::memory_order_relaxed)) {
-        std::uint64_t ticks = 0;
-        [[maybe_unused]] const ssize_t got = read(timer, &ticks, sizeof ticks);
-        DIO_ReadAll(0, &levels);
-        if (expected && (levels & 1u) == *expected) {
-            *seen = Clock::now();
-            break;
-        }
-    }
-    close(timer);
-}
 
 std::unique_ptr<talvosim::StateFile> openState()
 {
@@ -106,10 +44,11 @@ void BM_PollAgainstBareLoop(benchmark::State &state)
     const auto file = openState();
     talvo24::Board board(0);
     for (auto _ : state) {
-        Totals bare, library;
+        testsupport::PollTotals bare, library;
         for (int i = 0; i < 8; ++i) {
-            measureRound([](const std::atomic<bool> &stop) { bareLoop(stop); }, *file, bare);
-            measureRound(
+            testsupport::measureThreadRound(
+                [](const std::atomic<bool> &stop) { testsupport::bareLoop(stop, 0); }, *file, bare);
+            testsupport::measureThreadRound(
                 [&](const std::atomic<bool> &stop) {
                     talvo24::Cancel cancel;
                     std::thread stopper([&] {
@@ -170,7 +109,7 @@ void BM_ChangeToReturn(benchmark::State &state)
                     returned = Clock::now();
                 } else {
                     ready = true;
-                    bareLoop(stop, &level, &returned);
+                    testsupport::bareLoop(stop, 0, &level, &returned);
                 }
             });
             while (!ready)
@@ -196,15 +135,12 @@ BENCHMARK(BM_ChangeToReturn)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    char folder[] = "/tmp/talvo24-bench-XXXXXX";
-    if (!mkdtemp(folder))
+    g_runtime = testsupport::makeRuntimeFolder("talvo24-bench");
+    if (g_runtime.empty())
         return 1;
-    g_runtime = folder;
-    setenv("XDG_RUNTIME_DIR", folder, 1);
-    unsetenv("ORVUSB_SIM_DEVICES");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(g_runtime);
     return 0;
 }

@@ -9,7 +9,7 @@
 //   over) and until `talvo24-io watch` or `talvo24-io wait` says so; p50 and p99 over 200 changes each.
 // - BM_Interrupt: SIGINT into a Python program blocked in board.wait(), board.watch() and board.pulse(),
 //   and the time until its KeyboardInterrupt handler runs; p50 and p99 over 20 each.
-#include "orvusb.h"
+#include "pollbench.h"
 #include "statefile.h"
 
 #include <algorithm>
@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,8 +26,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,71 +129,22 @@ double cpuSecondsOf(pid_t pid)
     return total;
 }
 
-double threadCpuSeconds(pthread_t thread)
+void bareRound(talvosim::StateFile &file, testsupport::PollTotals &totals)
 {
-    clockid_t clock{};
-    pthread_getcpuclockid(thread, &clock);
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-struct Totals {
-    double seconds = 0, cpuSeconds = 0;
-    std::uint64_t reads = 0;
-    double readsPerSecond() const { return static_cast<double>(reads) / seconds; }
-    double cpuPercent() const { return 100.0 * cpuSeconds / seconds; }
-};
-
-std::uint64_t readsOf(talvosim::StateFile &file)
-{
-    return talvosim::snapshot(file.board(0)).reads;
-}
-
-// One measured stretch of 1.5 s: `cpu` says how much processor time the loop has used so far.
-void measure(talvosim::StateFile &file, const std::function<double()> &cpu, Totals &totals)
-{
-    const std::uint64_t reads0 = readsOf(file);
-    const double cpu0 = cpu();
-    const std::int64_t t0 = nowNs();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    totals.reads += readsOf(file) - reads0;
-    totals.cpuSeconds += cpu() - cpu0;
-    totals.seconds += static_cast<double>(nowNs() - t0) / 1e9;
-}
-
-void bareRound(talvosim::StateFile &file, Totals &totals)
-{
-    std::atomic<bool> stop{false};
-    std::thread thread([&] {
-        const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-        const itimerspec period{{0, 1000000}, {0, 1000000}};
-        timerfd_settime(timer, 0, &period, nullptr);
-        std::uint32_t levels = 0;
-        while (!stop.load(std::memory_order_relaxed)) {
-            std::uint64_t ticks = 0;
-            if (read(timer, &ticks, sizeof ticks) == sizeof ticks)
-                DIO_ReadAll(ORVUSB_ONLY_DEVICE, &levels);
-        }
-        close(timer);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const pthread_t handle = thread.native_handle();
-    measure(
-        file, [handle] { return threadCpuSeconds(handle); }, totals);
-    stop = true;
-    thread.join();
+    testsupport::measureThreadRound([](const std::atomic<bool> &stop) { testsupport::bareLoop(stop); }, file,
+                                    totals);
 }
 
 // A watching process, measured once it has said that it watches.
-void childRound(talvosim::StateFile &file, const std::vector<std::string> &argv, Totals &totals)
+void childRound(talvosim::StateFile &file, const std::vector<std::string> &argv,
+                testsupport::PollTotals &totals)
 {
     Child child(argv);
     if (child.line().empty())
         return;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const pid_t pid = child.pid();
-    measure(
+    testsupport::measureStretch(
         file, [pid] { return cpuSecondsOf(pid); }, totals);
 }
 
@@ -212,7 +160,7 @@ void BM_Watch(benchmark::State &state)
     const auto file =
         talvosim::StateFile::open(g_runtime + "/talvo24-orvusb-sim.state", talvosim::reportToStderr);
     for (auto _ : state) {
-        Totals bare, py, io;
+        testsupport::PollTotals bare, py, io;
         for (int i = 0; i < 8; ++i) {
             bareRound(*file, bare);
             childRound(*file, python(kPythonWatch), py);
@@ -370,16 +318,13 @@ BENCHMARK(BM_Interrupt)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    char folder[] = "/tmp/talvo24-python-bench-XXXXXX";
-    if (!mkdtemp(folder))
+    g_runtime = testsupport::makeRuntimeFolder("talvo24-python-bench");
+    if (g_runtime.empty())
         return 1;
-    g_runtime = folder;
-    setenv("XDG_RUNTIME_DIR", folder, 1);
-    unsetenv("ORVUSB_SIM_DEVICES");
     setenv("PYTHONPATH", TALVO_PYTHON_PATH, 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(g_runtime);
     return 0;
 }
