@@ -64,6 +64,26 @@ e2e_start_display() {
     fi
 }
 
+# e2e_slow_window_manager: from now on the window manager is stopped most of the time, for 50 to 290 ms at a
+# time (a new length each time, so that each run meets other moments), and runs for 10 ms between, however
+# busy the machine is: it frames a new window, and maximizes one, long after the program placed it, as on a
+# loaded machine or under the sanitizers. openbox can leave an event it has already read unhandled until the
+# next one reaches it; each pause ends with a property change on the root window, which it reads, so that it
+# never waits for a program that waits for it.
+e2e_slow_window_manager() {
+    local wm=${XDISPLAY_PIDS[1]}
+    (
+        trap 'kill -CONT $wm 2>/dev/null; exit 0' TERM
+        while kill -STOP "$wm" 2>/dev/null; do
+            sleep "0.$((RANDOM % 25 + 5))"
+            kill -CONT "$wm" 2>/dev/null
+            xprop -root -f _TALVO_NUDGE 32c -set _TALVO_NUDGE 1 2>/dev/null
+            sleep 0.01
+        done
+    ) &
+    E2E_PIDS+=($!)
+}
+
 # e2e_run PROGRAM [ARGS...]: starts a program in the background; its pid is in E2E_LAST_PID.
 e2e_run() {
     "$@" >"$E2E_ARTIFACTS/$(basename "$1").log" 2>&1 &
