@@ -229,7 +229,7 @@ void FrameFitter::apply(const QMargins &frame)
     Q_EMIT fitted();
 }
 
-void FrameFitter::follow()
+void FrameFitter::follow(bool reported)
 {
     if (!m_following || !m_window->isVisible())
         return;
@@ -247,9 +247,11 @@ void FrameFitter::follow()
     }
     // A window placed before the window manager framed it can come out with its client area where the frame
     // belongs, although the guessed frame was right (seen under load: off by the title bar). Its place is
-    // put right until it first agrees with the rules; after that a move is the user's and stays.
+    // put right until the window manager first reports it where the rules put it; after that a move is the
+    // user's and stays. Only the window manager's reports count: right after a fitting the toolkit tells the
+    // place it asked for, before the window manager has acted on it.
     constexpr int maxPlaceCorrections = 3;
-    if (m_placeSettled || m_placeCorrections >= maxPlaceCorrections)
+    if (!reported || m_placeSettled || m_placeCorrections >= maxPlaceCorrections)
         return;
     if (currentOuterRect(m_window).topLeft() == outerRect(m_rules, frame).topLeft()) {
         m_placeSettled = true;
@@ -277,9 +279,12 @@ void FrameFitter::stop()
 bool FrameFitter::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
+        // The window manager's reports come as spontaneous events; a fitting's own ones do not.
+        follow(watched == m_window && event->spontaneous());
+        break;
+    case QEvent::Show:
     case QEvent::WindowActivate:
         follow();
         break;

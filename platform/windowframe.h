@@ -115,7 +115,8 @@ protected:
 
 private:
     void apply(const QMargins &frame);
-    void follow();
+    // `reported`: called for the window manager's own report of the window's place or size.
+    void follow(bool reported = false);
     void frameChanged(QWindow *window);
     void stop();
 
@@ -124,8 +125,8 @@ private:
     OuterRules m_rules;
     QMargins m_applied;
     bool m_following = false;
-    // Once the real frame is known, the window's outer place is checked against its rules until it first
-    // agrees, a few times at most.
+    // Once the real frame is known, the window's outer place, as the window manager reports it, is checked
+    // against its rules until it first agrees, a few corrections at most.
     bool m_placeSettled = false;
     int m_placeCorrections = 0;
 };
