@@ -9,7 +9,8 @@
 //
 // BM_ChangeToReturn: an input is changed through the state file, as `talvo-sim set` changes it, and the time
 // until a waiting call returns is taken, against the time until the bare loop's read sees the change; 400
-// changes each, alternating, at random phases of the timer. Counters: p50 and p99 in microseconds of each.
+// changes, 200 for each, alternating, at random phases of the timer. Counters: p50 and p99 in microseconds
+// of each.
 #include "pollbench.h"
 #include "simboard.h"
 #include "statefile.h"
