@@ -16,6 +16,11 @@ offers() {
     got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd' ')
     [ "$got" = "$2" ] || fail "'talvo24-io $1' (COMP_WORDBREAKS '$COMP_WORDBREAKS'): offered '$got', not '$2'"
 }
+# --device offers the TALVO-24 boards that "talvo24-io list" shows present, whatever their indexes.
+talvo24-io() {
+    [ "$1" = list ] && printf '%s\n' "0  0x6a24  TALVO-24  TALVO-24" "1  -       absent" \
+        "3  0x1a2b  other     Relay board" "12  0x6a24  TALVO-24  TALVO-24"
+}
 COMP_WORDBREAKS=$' \t\n"\'><;|&(:'
 offers "" "--device --help --version config get list pulse record set wait watch"
 offers "wa" "wait watch"
@@ -30,7 +35,8 @@ offers "set C" "C0= C1= C2= C3= C4= C5= C6= C7= C="
 offers "set A3=" "A3=0 A3=1"
 offers "pulse B=" "B=0x00 B=0xff"
 offers "--device 2 get B7" "B7"
-offers "--device " "0 1 2 3 4 5 6 7"
+offers "--device " "0 12"
+offers "get --device=1" "--device=12"
 offers "config --" "--device --in --out --tristate"
 offers "config --out " "A A,B B"
 offers "config --tristate o" "off on"
