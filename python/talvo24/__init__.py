@@ -69,39 +69,59 @@ _SLICE = 0.05
 _T = TypeVar("_T")
 
 
+def _describe_fields(record: type, words: Mapping[str, str]) -> None:
+    # help() shows a named tuple's fields as "Alias for field number N" unless they carry words of their own.
+    for name, text in words.items():
+        getattr(record, name).__doc__ = text
+
+
 class Event(NamedTuple):
     """One change of one line."""
 
-    #: The line's name, ``"B2"``.
     line: str
-    #: Its new level, 0 or 1.
     value: int
-    #: When the poll first read it: seconds of the monotonic clock, as ``time.monotonic()`` gives them.
     time: float
+
+
+_describe_fields(
+    Event,
+    {
+        "line": 'The line\'s name, "B2".',
+        "value": "Its new level, 0 or 1.",
+        "time": "When the poll first read it: seconds of the monotonic clock, as time.monotonic() gives them.",
+    },
+)
 
 
 @dataclasses.dataclass(frozen=True)
 class DeviceInfo:
-    """A device the board library reports."""
+    """A device the board library reports: its index, product ID and name, and is_talvo24, true for a
+    TALVO-24 (product ID 0x8032), which :class:`Board` can open."""
 
     index: int
     product_id: int
     name: str
-    #: True for a TALVO-24 (product ID 0x8032), which :class:`Board` can open.
     is_talvo24: bool
 
 
 class RecordSummary(NamedTuple):
     """What :meth:`Board.record` recorded."""
 
-    #: Line changes recorded.
     changes: int
-    #: Reads of the board, the first one included.
     polls: int
-    #: Ticks of the 1 ms poll that passed without a read (the poll was late).
     missed: int
-    #: Seconds from the first read to the last.
     seconds: float
+
+
+_describe_fields(
+    RecordSummary,
+    {
+        "changes": "Line changes recorded.",
+        "polls": "Reads of the board, the first one included.",
+        "missed": "Ticks of the 1 ms poll that passed without a read (the poll was late).",
+        "seconds": "Seconds from the first read to the last.",
+    },
+)
 
 
 def devices() -> list[DeviceInfo]:
