@@ -64,18 +64,20 @@ e2e_start_display() {
     fi
 }
 
-# e2e_slow_window_manager: from now on the window manager is stopped most of the time, for 50 to 290 ms at a
-# time (a new length each time, so that each run meets other moments), and runs for 10 ms between, however
-# busy the machine is: it frames a new window, and maximizes one, long after the program placed it, as on a
-# loaded machine or under the sanitizers. openbox can leave an event it has already read unhandled until the
+# e2e_slow_window_manager: from now on the window manager is stopped most of the time, for 100 to 290 ms at a
+# time and one time in five for 500 to 900 ms, as a loaded machine stalls now and then (a new length each
+# time, so that each run meets other moments), and runs for 10 ms between, however busy the machine is: it
+# frames a new window, and maximizes one, long after the program placed it, as under the sanitizers. openbox can leave an event it has already read unhandled until the
 # next one reaches it; each pause ends with a property change on the root window, which it reads, so that it
 # never waits for a program that waits for it.
 e2e_slow_window_manager() {
     local wm=${XDISPLAY_PIDS[1]}
     (
         trap 'kill -CONT $wm 2>/dev/null; exit 0' TERM
+        local ms
         while kill -STOP "$wm" 2>/dev/null; do
-            sleep "0.$((RANDOM % 25 + 5))"
+            ms=$((RANDOM % 5 == 0 ? (RANDOM % 5 + 5) * 100 : (RANDOM % 20 + 10) * 10))
+            sleep "$(printf '0.%03d' "$ms")"
             kill -CONT "$wm" 2>/dev/null
             xprop -root -f _TALVO_NUDGE 32c -set _TALVO_NUDGE 1 2>/dev/null
             sleep 0.01
