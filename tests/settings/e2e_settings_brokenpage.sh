@@ -4,6 +4,7 @@
 # that page opens its window and ends normally. A page fault the program finds while it builds the page ends it
 # with one line on standard error and exit status 1, never with an uncaught exception.
 source "$TALVO_E2E_LIB"
+source "$(dirname "$0")/guide/guide.sh"
 : "${TALVO_PAGECHECK:?}" "${TALVO_PAGES:?}" "${TALVO_SOURCE:?}"
 resources=(--resource ":/settings/board.jpg=$TALVO_SOURCE/settings/board.jpg")
 e2e_start_display 1280x1024
@@ -26,17 +27,9 @@ grep -q '>TTLRadioClick <' "$spaced" || e2e_fail "the spaced page has no spaced 
 lines=$("$TALVO_PAGECHECK" "${resources[@]}" "$spaced" 2>&1) || e2e_fail "the checker refused the spaced handler: $lines"
 
 e2e_run "$TALVO_BIN/talvo_settings_spacedhandler"
-pid=$E2E_LAST_PID
-win=$(e2e_wait_window '^Setup$' 30) || e2e_fail "Settings with a spaced handler opened no window: $(cat "$E2E_ARTIFACTS/talvo_settings_spacedhandler.log")"
+GUIDE_PID=$E2E_LAST_PID
+GUIDE_MAIN=$(e2e_wait_window '^Setup$' 30) || e2e_fail "Settings with a spaced handler opened no window: $(cat "$E2E_ARTIFACTS/talvo_settings_spacedhandler.log")"
 # The help window shows by itself shortly after start and takes the focus; the menu is used after that.
-e2e_wait_window '^Instructions for Settings utility$' 60 >/dev/null || e2e_fail "the help window did not show"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-e2e_key alt+f
-menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt 1 ]; }
-e2e_until 10 menu_open || e2e_fail "the File menu did not open"
-e2e_key e
-e2e_wait_exit "$pid" 10 || e2e_fail "Settings still running after File > Exit"
-wait "$pid"
-rc=$?
-[ "$rc" -eq 0 ] || e2e_fail "Settings with a spaced handler exited with $rc"
+e2e_wait_window "$GUIDE_HELP" 60 >/dev/null || e2e_fail "the help window did not show"
+guide_exit
 e2e_log "PASS"
