@@ -67,9 +67,9 @@ e2e_start_display() {
 # e2e_slow_window_manager: from now on the window manager is stopped most of the time, for 100 to 290 ms at a
 # time and one time in five for 500 to 900 ms, as a loaded machine stalls now and then (a new length each
 # time, so that each run meets other moments), and runs for 10 ms between, however busy the machine is: it
-# frames a new window, and maximizes one, long after the program placed it, as under the sanitizers. openbox can leave an event it has already read unhandled until the
-# next one reaches it; each pause ends with a property change on the root window, which it reads, so that it
-# never waits for a program that waits for it.
+# frames a new window, and maximizes one, long after the program placed it, as under the sanitizers. openbox
+# can leave an event it has already read unhandled until the next one reaches it; each pause ends with a
+# property change on the root window, which it reads, so that it never waits for a program that waits for it.
 e2e_slow_window_manager() {
     local wm=${XDISPLAY_PIDS[1]}
     (
