@@ -154,6 +154,16 @@ QPoint centredOver(const QRect &owner, const QSize &outer)
                   owner.top() + (owner.height() - outer.height()) / 2);
 }
 
+PlaceReport judgePlaceReport(const QPoint &reported, const QPoint &wanted, const QMargins &frame)
+{
+    const QPoint off = reported - wanted;
+    const QPoint byFrame(frame.left(), frame.top());
+    const QPoint byTitleBar(0, frame.top());
+    const bool offByFrame =
+        !off.isNull() && (off == byFrame || off == -byFrame || off == byTitleBar || off == -byTitleBar);
+    return offByFrame ? PlaceReport::PutRight : PlaceReport::Stays;
+}
+
 QRect outerRect(const OuterRules &rules, const QMargins &frame)
 {
     const QSize size =
@@ -245,15 +255,16 @@ void FrameFitter::follow(bool reported)
         apply(frame);
         return;
     }
-    // A window placed before the window manager framed it can come out with its client area where the frame
-    // belongs, although the guessed frame was right (seen under load: off by the title bar). Its place is
-    // put right until the window manager first reports it where the rules put it; after that a move is the
-    // user's and stays. Only the window manager's reports count: right after a fitting the toolkit tells the
-    // place it asked for, before the window manager has acted on it.
+    // A window placed before the window manager framed it can come out off by its frame, although the
+    // guessed frame was right. Only the window manager's reports are judged: right after a fitting the
+    // toolkit tells the place it asked for, before the window manager has acted on it. A window manager that
+    // agrees with the place often sends no report at all, so a later report can be the user's move: any
+    // place but one off by the frame stays, and settles it.
     constexpr int maxPlaceCorrections = 3;
     if (!reported || m_placeSettled || m_placeCorrections >= maxPlaceCorrections)
         return;
-    if (currentOuterRect(m_window).topLeft() == outerRect(m_rules, frame).topLeft()) {
+    if (judgePlaceReport(currentOuterRect(m_window).topLeft(), outerRect(m_rules, frame).topLeft(), frame) ==
+        PlaceReport::Stays) {
         m_placeSettled = true;
         return;
     }

@@ -49,6 +49,17 @@ QPoint keepOnScreen(const QRect &outer, const QSize &screen);
 // Where a window of outer size `outer` goes to stand centred over `owner` (an outer rectangle).
 QPoint centredOver(const QRect &owner, const QSize &outer);
 
+// A fitted window's outer place as the window manager reports it, against the place its rules give with the
+// frame it has: whether the fitter puts it right or leaves it where it stands from then on. A window placed
+// before the window manager framed it can come out off by its frame (its client area where the frame
+// belongs, or the other way round; seen under load: off by the title bar, or by the left edge and the title
+// bar): that is put right. Any other place is either the rules' own or one the user moved it to, and stays.
+enum class PlaceReport {
+    Stays,
+    PutRight,
+};
+PlaceReport judgePlaceReport(const QPoint &reported, const QPoint &wanted, const QMargins &frame);
+
 // What keeps a window's outer rectangle on the screen.
 enum class ScreenRule {
     Free,
@@ -125,8 +136,8 @@ private:
     OuterRules m_rules;
     QMargins m_applied;
     bool m_following = false;
-    // Once the real frame is known, the window's outer place, as the window manager reports it, is checked
-    // against its rules until it first agrees, a few corrections at most.
+    // Once the real frame is known, the window's outer place, as the window manager reports it, is judged
+    // by judgePlaceReport() until a report leaves it where it stands, a few corrections at most.
     bool m_placeSettled = false;
     int m_placeCorrections = 0;
 };

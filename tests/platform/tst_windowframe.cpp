@@ -5,6 +5,7 @@
 #include "windowframe.h"
 
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
@@ -145,6 +146,32 @@ private Q_SLOTS:
         QFETCH(QMargins, frame);
         QFETCH(QRect, expected);
         QCOMPARE(talvo::outerRect(rules, frame), expected);
+    }
+
+    // A reported place off by the frame (the known ways a window placed before it was framed comes out) is
+    // put right; the rules' own place and a user's move stay, the user's even when it is close to the frame.
+    void judgePlaceReport_data()
+    {
+        QTest::addColumn<QPoint>("reported");
+        QTest::addColumn<bool>("putRight");
+        const QPoint wanted(510, 311);
+        QTest::newRow("where the rules put it") << wanted << false;
+        QTest::newRow("client area where the frame belongs") << QPoint(509, 291) << true;
+        QTest::newRow("frame where the client area belongs") << QPoint(511, 331) << true;
+        QTest::newRow("off by the title bar") << QPoint(510, 291) << true;
+        QTest::newRow("below by the title bar") << QPoint(510, 331) << true;
+        QTest::newRow("moved by the user") << QPoint(550, 341) << false;
+        QTest::newRow("moved up by the title bar and one more") << QPoint(510, 290) << false;
+        QTest::newRow("moved left by the frame's edge alone") << QPoint(509, 311) << false;
+    }
+
+    void judgePlaceReport()
+    {
+        QFETCH(QPoint, reported);
+        QFETCH(bool, putRight);
+        QCOMPARE(talvo::judgePlaceReport(reported, QPoint(510, 311), toolFrame) ==
+                     talvo::PlaceReport::PutRight,
+                 putRight);
     }
 
     // The fitter lays the window out with a guessed frame and corrects it with the one the window gets once
