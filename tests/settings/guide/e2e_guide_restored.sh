@@ -9,16 +9,9 @@ source "$(dirname "$0")/guide.sh"
 guide_start 1280x1024
 
 help=$(e2e_wait_window "$GUIDE_HELP" 40) || e2e_fail "the help window did not show by itself"
-# Centred by its own outer size; the maximized main window's frame is thinner than the help window's.
-read -r mx my mw mh < <(guide_outer "$GUIDE_MAIN")
-help_centred() {
-    guide_framed "$help" || return 1
-    read -r hx hy hw hh < <(guide_outer "$help")
-    [ "$hx $hy" = "$((mx + (mw - hw) / 2)) $((my + (mh - hh) / 2))" ]
-}
-e2e_until 20 help_centred ||
-    e2e_fail "help window at $hx,$hy ${hw}x$hh, not centred over the main window at $mx,$my ${mw}x$mh"
-e2e_log "help window at $hx,$hy ${hw}x$hh over the main window at $mx,$my ${mw}x$mh"
+e2e_until 20 guide_help_centred "$help" ||
+    e2e_fail "help window at $GUIDE_HELP_AT, not centred over the main window at $GUIDE_MAIN_AT"
+e2e_log "help window at $GUIDE_HELP_AT over the main window at $GUIDE_MAIN_AT"
 wmctrl -i -c "$help"
 e2e_wait_no_window "$GUIDE_HELP" 20 || e2e_fail "the help window did not close"
 

@@ -14,19 +14,13 @@ e2e_slow_window_manager
 for start in 1 2 3; do
     guide_open
     help=$(e2e_wait_window "$GUIDE_HELP" 60) || e2e_fail "start $start: the help window did not show by itself"
-    help_centred() {
-        guide_framed "$help" || return 1
-        read -r mx my mw mh < <(guide_outer "$GUIDE_MAIN")
-        read -r hx hy hw hh < <(guide_outer "$help")
-        [ "$hx $hy" = "$((mx + (mw - hw) / 2)) $((my + (mh - hh) / 2))" ]
-    }
-    e2e_until 20 help_centred || e2e_fail "start $start: help window at $hx,$hy ${hw}x$hh," \
-        "not centred over the main window at $mx,$my ${mw}x$mh"
+    e2e_until 20 guide_help_centred "$help" || e2e_fail "start $start: help window at $GUIDE_HELP_AT," \
+        "not centred over the main window at $GUIDE_MAIN_AT"
     guide_activate "$help" || e2e_fail "start $start: the help window did not become active"
     e2e_key Return
     ttl=$(e2e_wait_window "$GUIDE_TTL" 30) || e2e_fail "start $start: Enter did not open the TTL popup"
     guide_check_popup "$ttl" $PANEL_TTL
-    e2e_log "start $start: help window at $hx,$hy, popup at $(guide_outer "$ttl")"
+    e2e_log "start $start: help window at $GUIDE_HELP_AT, popup at $(guide_outer "$ttl")"
     guide_exit
     # The next start waits until the window manager has let go of this one's windows: openbox, still busy
     # with them, can map the next main window without the maximized state it asks for.

@@ -40,6 +40,20 @@ guide_framed() {
     xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
 }
 
+# guide_help_centred ID: the help window is framed and stands centred, by its own outer size, over the main
+# window's outer rectangle as it is now (the maximized main window's frame is thinner than the help window's).
+# Leaves the two rectangles in GUIDE_HELP_AT and GUIDE_MAIN_AT ("X,Y WxH") for the caller's message.
+guide_help_centred() {
+    local mx my mw mh hx hy hw hh
+    read -r mx my mw mh < <(guide_outer "$GUIDE_MAIN")
+    GUIDE_MAIN_AT="$mx,$my ${mw}x$mh"
+    GUIDE_HELP_AT="(not framed yet)"
+    guide_framed "$1" || return 1
+    read -r hx hy hw hh < <(guide_outer "$1")
+    GUIDE_HELP_AT="$hx,$hy ${hw}x$hh"
+    [ "$hx $hy" = "$((mx + (mw - hw) / 2)) $((my + (mh - hh) / 2))" ]
+}
+
 # guide_outer ID: "X Y W H" of a window's frame on the screen.
 guide_outer() {
     local x y w h l r t b
