@@ -33,6 +33,8 @@ packages=(
     weston xwayland qt6-wayland
     dbus dbus-daemon at-spi2-core python3-pyatspi
     pybind11-dev python3-dev python3-pytest python3-pytest-asyncio python3-mypy
+    abigail-tools
+    libmosquitto-dev libtomlplusplus-dev mosquitto mosquitto-clients python3-paho-mqtt openssl systemd
 )
 missing=()
 for p in "${packages[@]}"; do
