@@ -269,13 +269,14 @@ out=$(cmake -S "$examples/cmake" -B "$examples/cmake/build" -DCMAKE_PREFIX_PATH=
 # one asked for as optional does not.
 for package in Talvo24 ORVUSB; do
     mkdir -p "$examples/components-$package"
-    printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(components LANGUAGES NONE)' \
+    printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(components LANGUAGES CXX)' \
         "find_package($package 1.0 REQUIRED COMPONENTS Bad)" >"$examples/components-$package/CMakeLists.txt"
     out=$(cmake -S "$examples/components-$package" -B "$examples/components-$package/build" \
         -DCMAKE_PREFIX_PATH="$root/usr" 2>&1) && e2e_fail "find_package($package COMPONENTS Bad) succeeds: $out"
-    grep -q "${package}_FOUND to FALSE so package \"$package\" is considered to be NOT FOUND" <<<"$out" ||
+    # CMake wraps its message: the words are compared on one line.
+    tr -s ' \n' '  ' <<<"$out" | grep -q "set ${package}_FOUND to FALSE so package \"$package\" is considered to be NOT FOUND" ||
         e2e_fail "find_package($package COMPONENTS Bad) fails otherwise: $out"
-    printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(components LANGUAGES NONE)' \
+    printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(components LANGUAGES CXX)' \
         "find_package($package 1.0 REQUIRED OPTIONAL_COMPONENTS Bad)" \
         >"$examples/components-$package/CMakeLists.txt"
     out=$(cmake -S "$examples/components-$package" -B "$examples/components-$package/build" \
