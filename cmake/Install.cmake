@@ -166,16 +166,18 @@ foreach(pc orvusb talvo24)
     install(FILES ${talvoDev}/installed/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT libtalvo24-dev)
 endforeach()
+# The helpers' prefix, found from where the file lies, and their check that no component was asked for that
+# the package lacks.
 include(CMakePackageConfigHelpers)
-file(RELATIVE_PATH talvoCMakeToPrefix /${CMAKE_INSTALL_LIBDIR}/cmake/Package /)
 foreach(package ORVUSB Talvo24)
-    configure_file(${talvoPackaging}/dev/${package}Config.cmake.in ${talvoDev}/${package}Config.cmake @ONLY)
+    configure_package_config_file(${talvoPackaging}/dev/${package}Config.cmake.in ${talvoDev}/${package}Config.cmake
+        INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${package})
     write_basic_package_version_file(${talvoDev}/${package}ConfigVersion.cmake VERSION ${PROJECT_VERSION}
         COMPATIBILITY SameMajorVersion)
     install(FILES ${talvoDev}/${package}Config.cmake ${talvoDev}/${package}ConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${package} COMPONENT libtalvo24-dev)
 endforeach()
-foreach(call GetDevices QueryDeviceInfo DIO_Configure DIO_ReadAll DIO_Write1 CTR_8254Mode talvo24)
+foreach(call GetDevices QueryDeviceInfo DIO_Configure DIO_ReadAll DIO_Write1 CTR_8254Mode orvusb talvo24)
     talvo_install_manual(${call} libtalvo24-dev 3)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/board/examples/listlines.c ${PROJECT_SOURCE_DIR}/board/examples/waitrelay.cpp

@@ -6,6 +6,7 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "densephotograph.h"
+#include "guidedwalk.h"
 #include "highlighttypes.h"
 #include "picture.h"
 #include "radiopanel.h"
@@ -133,25 +134,30 @@ SetupCardContent setupCardContent(QWidget &form)
         paintHighlightsOnce(image, highlights);
     }
 
-    // The menus as the highlights made them: the categories in menu-bar order, each entry with its group.
+    // The menus as the guided walk holds them: the categories in menu-bar order, each group with its entry
+    // and every ring linked to the one that made it.
     QList<TBoardHighlight *> unlisted = highlights;
     int number = 0;
     QHash<const TBoardHighlight *, int> numbers;
-    const QMenuBar *menuBar = image ? image->Menu() : nullptr;
+    QMenuBar *menuBar = image ? image->Menu() : nullptr;
     const std::array types{htOptions, htSettings, htCalibration};
     const QList<QAction *> topLevel = menuBar ? menuBar->actions() : QList<QAction *>();
+    QStringList categories;
     for (const QAction *item : topLevel) {
-        const auto type = std::find_if(types.begin(), types.end(), [item](THighlightType t) {
-            return item->menu() && item->text() == SetupCtrls::highlightTypeMeaning(t).category.caption;
-        });
-        if (type == types.end())
+        const bool isCategory =
+            item->menu() && std::any_of(types.begin(), types.end(), [item](THighlightType t) {
+                return item->text() == SetupCtrls::highlightTypeMeaning(t).category.caption;
+            });
+        // The walk holds a category's groups once, whatever number of menus bear its caption.
+        if (!isCategory || categories.contains(item->text()))
             continue;
+        categories.append(item->text());
         SetupCardMenu menu{item->text(), {}};
-        for (const QAction *entry : item->menu()->actions()) {
-            SetupCardEntry card{++number, entry->text(), {}, nullptr};
-            for (TBoardHighlight *highlight : highlights) {
-                if (highlight->HighlightType() != *type || highlight->Title() != entry->text())
-                    continue;
+        const QList<SetupCtrls::GuidedWalk::Group> groups =
+            SetupCtrls::GuidedWalk::of(menuBar)->groups(item->text());
+        for (const SetupCtrls::GuidedWalk::Group &group : groups) {
+            SetupCardEntry card{++number, group.entry->text(), {}, nullptr};
+            for (TBoardHighlight *highlight : group.owner->linkedHighlights()) {
                 numbers.insert(highlight, card.number);
                 unlisted.removeOne(highlight);
                 if (!card.panel && highlight->RadioPanel()) {
@@ -159,10 +165,7 @@ SetupCardContent setupCardContent(QWidget &form)
                     card.status = highlight->RadioPanel()->Lines();
                 }
             }
-            if (numbers.key(card.number))
-                menu.entries.append(card);
-            else
-                --number; // an item the page put there itself, not a highlight's entry
+            menu.entries.append(card);
         }
         content.menus.append(menu);
     }

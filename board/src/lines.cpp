@@ -54,8 +54,8 @@ int parseLine(std::string_view text)
 
 std::uint32_t parseValue(const Target &target, std::string_view text)
 {
-    const auto number = talvosim::parseStrictNumber(
-        text, target.isPort() ? talvosim::NumberForm::DecimalOrHex : talvosim::NumberForm::Decimal, 0,
+    const auto number = talvo24::parseStrictNumber(
+        text, target.isPort() ? talvo24::NumberForm::DecimalOrHex : talvo24::NumberForm::Decimal, 0,
         target.maxValue());
     if (!number)
         throw InvalidArgument(target.isPort()

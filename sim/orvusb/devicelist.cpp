@@ -53,14 +53,14 @@ DeviceList parseDeviceList(const char *value)
             return result;
         }
         const std::string_view fields(entry);
-        const auto index =
-            parseStrictNumber(fields.substr(0, colon1), NumberForm::Decimal, 0, kMaxDevices - 1);
+        const auto index = talvo24::parseStrictNumber(fields.substr(0, colon1), talvo24::NumberForm::Decimal,
+                                                      0, kMaxDevices - 1);
         if (!index) {
             fail("the index must be a number from 0 to " + std::to_string(kMaxDevices - 1) + " in decimal");
             return result;
         }
-        const auto productId = parseStrictNumber(fields.substr(colon1 + 1, colon2 - colon1 - 1),
-                                                 NumberForm::DecimalOrHex, 0, 0xFFFFFFFF);
+        const auto productId = talvo24::parseStrictNumber(fields.substr(colon1 + 1, colon2 - colon1 - 1),
+                                                          talvo24::NumberForm::DecimalOrHex, 0, 0xFFFFFFFF);
         if (!productId) {
             fail("the product ID must be a 32-bit number, decimal or 0x hex");
             return result;

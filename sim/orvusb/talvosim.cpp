@@ -78,9 +78,9 @@ int usageError(const std::string &message)
     return 2;
 }
 
-bool parseUnsigned(const char *text, talvosim::NumberForm form, std::uint32_t limit, std::uint32_t &value)
+bool parseUnsigned(const char *text, talvo24::NumberForm form, std::uint32_t limit, std::uint32_t &value)
 {
-    const auto parsed = talvosim::parseStrictNumber(text, form, 0, limit);
+    const auto parsed = talvo24::parseStrictNumber(text, form, 0, limit);
     if (!parsed)
         return false;
     value = static_cast<std::uint32_t>(*parsed);
@@ -293,7 +293,7 @@ int main(int argc, char **argv)
     }
     if (arg < argc && std::strcmp(argv[arg], "--device") == 0) {
         if (arg + 1 >= argc ||
-            !parseUnsigned(argv[arg + 1], talvosim::NumberForm::Decimal, kMaxDevices - 1, index))
+            !parseUnsigned(argv[arg + 1], talvo24::NumberForm::Decimal, kMaxDevices - 1, index))
             return usageError("--device takes an index from 0 to 31");
         arg += 2;
     }

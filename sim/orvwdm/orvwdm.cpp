@@ -32,9 +32,9 @@ ORVWDM_EXPORT std::int32_t GetNumCards()
     if (text == nullptr || *text == '\0')
         return 0;
     // Decimal only; a count of 0 or less is meaningful to the binding, so a minus sign is allowed.
-    const auto count = talvosim::parseStrictNumber(text, talvosim::NumberForm::Decimal,
-                                                   std::numeric_limits<std::int32_t>::min(),
-                                                   std::numeric_limits<std::int32_t>::max());
+    const auto count = talvo24::parseStrictNumber(text, talvo24::NumberForm::Decimal,
+                                                  std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max());
     if (!count) {
         std::fprintf(stderr, "ORVWDM: ORVWDM_SIM_CARDS is not a whole number (\"%s\"); reporting no cards\n",
                      text);

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ::setenv("ORVWDM_SIM_CARDS", text.c_str(), 1);
         (void)GetNumCards();
     } else {
-        (void)talvosim::parseStrictNumber(text, talvosim::NumberForm::Decimal, INT32_MIN, INT32_MAX);
-        (void)talvosim::parseStrictNumber(text, talvosim::NumberForm::DecimalOrHex, 0, 0xFFFFFFFF);
+        (void)talvo24::parseStrictNumber(text, talvo24::NumberForm::Decimal, INT32_MIN, INT32_MAX);
+        (void)talvo24::parseStrictNumber(text, talvo24::NumberForm::DecimalOrHex, 0, 0xFFFFFFFF);
     }
     return 0;
 }

@@ -83,7 +83,7 @@ for f in usr/include/orvusb.h usr/include/talvo24/talvo24.h usr/include/talvo24/
     "$archlib/cmake/Talvo24/Talvo24Config.cmake" "$archlib/cmake/Talvo24/Talvo24ConfigVersion.cmake" \
     usr/share/man/man3/DIO_ReadAll.3.gz usr/share/man/man3/GetDevices.3.gz usr/share/man/man3/QueryDeviceInfo.3.gz \
     usr/share/man/man3/DIO_Configure.3.gz usr/share/man/man3/DIO_Write1.3.gz usr/share/man/man3/CTR_8254Mode.3.gz \
-    usr/share/man/man3/talvo24.3.gz usr/share/doc/libtalvo24-dev/examples/listlines.c \
+    usr/share/man/man3/talvo24.3.gz usr/share/man/man3/orvusb.3.gz usr/share/doc/libtalvo24-dev/examples/listlines.c \
     usr/share/doc/libtalvo24-dev/examples/waitrelay.cpp usr/share/doc/libtalvo24-dev/copyright; do
     holds "$dev" "$f" || e2e_fail "libtalvo24-dev lacks $f"
 done
@@ -101,24 +101,70 @@ holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
 dpkg-deb -c "$designer" | grep -qE 'lib(setupctrls|talvoplatform)' &&
     e2e_fail "talvo24-designer carries a copy of the controls"
 
-# What apt makes of them, on this machine's own package state, simulating only (nothing is installed): the
-# programs alone are refused with the simulated board named; with it, it is installed first; after a
-# `dpkg -i` of the programs alone, `apt --fix-broken install` given the board repairs them (the README's way
-# out).
-apt_simulate() { (cd "$work/out" && apt-get -s -o Debug::NoLocking=1 -o APT::Get::List-Cleanup=0 "$@" 2>&1); }
-mainfile=./$(basename "$main")
-simfile=./$(basename "$sim")
-out=$(apt_simulate install "$mainfile") && e2e_fail "apt installs talvo24 without a board library: $out"
+# What apt makes of them on a machine with none of our packages: a dpkg database and apt configuration of
+# their own (privateapt.sh), whatever this machine has installed, and nothing downloaded. The programs alone
+# are refused with the simulated board named.
+source "$(dirname "${BASH_SOURCE[0]}")/privateapt.sh"
+private_apt "$work/apt"
+out=$(cd "$work/out" && apt-get -s install "./$(basename "$main")" 2>&1) &&
+    e2e_fail "apt installs talvo24 without a board library: $out"
 grep -q 'talvo24-simboard' <<<"$out" || e2e_fail "apt does not name the simulated board: $out"
-libfile=./$(basename "$lib")
-out=$(apt_simulate install "$mainfile" "$simfile" "$libfile" "./$(basename "$designer")" "./$(basename "$dev")") ||
-    e2e_fail "apt cannot install the five packages: $out"
-grep -q '^Inst talvo24-simboard ' <<<"$out" || e2e_fail "apt does not install the simulated board: $out"
-status=$work/dpkg-status
-{ cat /var/lib/dpkg/status; echo; dpkg-deb -f "$main" | sed '/^Package:/a Status: install ok unpacked'; } >"$status"
-out=$(apt_simulate -o Dir::State::status="$status" --fix-broken install "$simfile" "$libfile") ||
-    e2e_fail "installing the simulated board does not repair a lone talvo24: $out"
-grep -q '^Conf talvo24 ' <<<"$out" || e2e_fail "apt does not configure talvo24 with the board: $out"
+
+# The README's commands, run as they are written from a folder whose build/ holds the packages, each on a
+# machine of its own with none of our packages: every install command installs what it names and nothing of
+# ours is left unconfigured; the removal command then removes every package of ours. The cpack line that
+# opens the Install section is what this test did above.
+readme=$(dirname "${BASH_SOURCE[0]}")/../../README.md
+# section_commands TITLE: the lines of the sh blocks of the README's section TITLE.
+section_commands() {
+    awk -v title="## $1" '/^## / { inside = ($0 == title) } inside && /^```/ { block = !block; next }
+        inside && block' "$readme"
+}
+checkout=$work/checkout
+mkdir -p "$checkout" && ln -sfn "$work/out" "$checkout/build"
+run_as_written() { (cd "$checkout" && bash -c "$1" 2>&1); }
+mapfile -t commands < <(section_commands Install)
+[ "${commands[0]:-}" = "cd build && cpack -G DEB && cd .." ] ||
+    e2e_fail "the Install section does not begin with the cpack command: ${commands[0]:-none}"
+installs=() removal= repair=
+for command in "${commands[@]:1}"; do
+    case $command in
+    "apt install ./build/"*) installs+=("$command") ;;
+    "apt remove "*) removal=$command ;;
+    "apt --fix-broken install ./build/"*) repair=$command ;;
+    *) e2e_fail "the Install section has a command this test does not know: $command" ;;
+    esac
+done
+[ "${#installs[@]}" -ge 3 ] && [ -n "$removal" ] && [ -n "$repair" ] ||
+    e2e_fail "the Install section lacks an install, removal or repair command: ${commands[*]}"
+# The packages a command names, by their names.
+named() { grep -oE '\./build/[a-z0-9-]+_' <<<"$1" | sed 's|^\./build/||; s|_$||' | sort; }
+everything=()
+for command in "${installs[@]}"; do
+    private_apt "$work/apt"
+    out=$(run_as_written "$command") || e2e_fail "$command: $out"
+    [ "$(private_installed)" = "$(named "$command")" ] ||
+        e2e_fail "$command installs $(private_installed | tr '\n' ' ')"
+    everything+=($(named "$command"))
+done
+# Everything the commands name, together with the Designer plugin, and then removed.
+for package in talvo24 talvo24-simboard libtalvo24-1 libtalvo24-dev python3-talvo24; do
+    [[ " ${everything[*]} " == *" $package "* ]] || e2e_fail "no install command of the README names $package"
+done
+private_apt "$work/apt"
+all=$(printf './build/%s_*.deb ' $(printf '%s\n' "${everything[@]}" talvo24-designer | sort -u))
+out=$(run_as_written "apt install $all") || e2e_fail "installing all of $all: $out"
+out=$(run_as_written "$removal") || e2e_fail "$removal: $out"
+[ -z "$(private_installed)" ] || e2e_fail "$removal leaves $(private_installed | tr '\n' ' ')"
+[ -z "$(find "$PRIVATE_ROOT/usr" -type f 2>/dev/null)" ] ||
+    e2e_fail "$removal leaves files: $(find "$PRIVATE_ROOT/usr" -type f | head -n 5)"
+# After a `dpkg -i` of the programs alone, which leaves them unconfigured, the README's repair configures
+# them.
+private_apt "$work/apt"
+private_dpkg -i "$main" >"$work/apt/dpkg-alone.log" 2>&1 && e2e_fail "dpkg configures talvo24 without a board library"
+out=$(run_as_written "$repair") || e2e_fail "$repair: $out"
+private_installed | grep -qx talvo24 || e2e_fail "$repair does not configure talvo24: $out"
+unset APT_CONFIG
 
 root=$work/root
 for package in "$main" "$sim" "$designer" "$lib" "$dev" "$py" "${debug[@]}"; do
@@ -219,6 +265,23 @@ out=$(cmake -S "$examples/cmake" -B "$examples/cmake/build" -DCMAKE_PREFIX_PATH=
     cmake --build "$examples/cmake/build" 2>&1) || e2e_fail "the CMake packages: $out"
 "$examples/cmake/build/listlines" | grep -qx 'device 0: product 0x8032, TALVO-24' ||
     e2e_fail "listlines built by CMake: $("$examples/cmake/build/listlines" 2>&1)"
+# A component neither package has fails find_package as CMake's own packages do, naming the package, and
+# one asked for as optional does not.
+for package in Talvo24 ORVUSB; do
+    mkdir -p "$examples/components-$package"
+    printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(components LANGUAGES CXX)' \
+        "find_package($package 1.0 REQUIRED COMPONENTS Bad)" >"$examples/components-$package/CMakeLists.txt"
+    out=$(cmake -S "$examples/components-$package" -B "$examples/components-$package/build" \
+        -DCMAKE_PREFIX_PATH="$root/usr" 2>&1) && e2e_fail "find_package($package COMPONENTS Bad) succeeds: $out"
+    # CMake wraps its message: the words are compared on one line.
+    tr -s ' \n' '  ' <<<"$out" | grep -q "set ${package}_FOUND to FALSE so package \"$package\" is considered to be NOT FOUND" ||
+        e2e_fail "find_package($package COMPONENTS Bad) fails otherwise: $out"
+    printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(components LANGUAGES CXX)' \
+        "find_package($package 1.0 REQUIRED OPTIONAL_COMPONENTS Bad)" \
+        >"$examples/components-$package/CMakeLists.txt"
+    out=$(cmake -S "$examples/components-$package" -B "$examples/components-$package/build" \
+        -DCMAKE_PREFIX_PATH="$root/usr" 2>&1) || e2e_fail "find_package($package OPTIONAL_COMPONENTS Bad): $out"
+done
 unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR
 
 # The Python module from the root's module folder, its extension on the root's board library through its

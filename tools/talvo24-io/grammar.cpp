@@ -261,7 +261,7 @@ ParsedArguments parseArguments(const QStringList &arguments)
 
     if (parser.isSet(device)) {
         const auto index =
-            talvosim::parseStrictNumber(parser.value(device), talvosim::NumberForm::Decimal, 0, 31);
+            talvo24::parseStrictNumber(parser.value(device), talvo24::NumberForm::Decimal, 0, 31);
         if (!index) {
             result.error = "--device takes an index from 0 to 31, not \"" + parser.value(device) + "\"";
             return result;
@@ -269,8 +269,8 @@ ParsedArguments parseArguments(const QStringList &arguments)
         invocation.device = static_cast<std::uint32_t>(*index);
     }
     if (parser.isSet(count)) {
-        const auto n = talvosim::parseStrictNumber(parser.value(count), talvosim::NumberForm::Decimal, 1,
-                                                   std::int64_t{1} << 53);
+        const auto n = talvo24::parseStrictNumber(parser.value(count), talvo24::NumberForm::Decimal, 1,
+                                                  std::int64_t{1} << 53);
         if (!n) {
             result.error = "--count takes a number of changes from 1, not \"" + parser.value(count) + "\"";
             return result;

@@ -4,8 +4,8 @@
 
 #include <limits>
 
-using talvosim::NumberForm;
-using talvosim::parseStrictNumber;
+using talvo24::NumberForm;
+using talvo24::parseStrictNumber;
 
 Q_DECLARE_METATYPE(NumberForm)
 

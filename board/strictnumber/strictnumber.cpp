@@ -1,6 +1,6 @@
 #include "strictnumber.h"
 
-namespace talvosim {
+namespace talvo24 {
 
 std::optional<std::int64_t> parseStrictNumber(std::string_view text, NumberForm form, std::int64_t min,
                                               std::int64_t max)
@@ -46,4 +46,4 @@ std::optional<std::int64_t> parseStrictNumber(std::string_view text, NumberForm 
     return value;
 }
 
-} // namespace talvosim
+} // namespace talvo24
