@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <random>
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -47,6 +48,9 @@ Service::Service(const Settings &settings, std::string baseTopic, std::optional<
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     m_signalFd = ::signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+
+    std::random_device random;
+    m_token = std::to_string(::getpid()) + "-" + std::to_string(random()) + std::to_string(random());
 
     mosquitto_lib_init();
     const std::string clientId = settings.clientId;
@@ -246,21 +250,58 @@ void Service::onConnect(int rc)
             const std::string status = m_settings.discoveryPrefix + "/status";
             mosquitto_subscribe_v5(m_mosq, nullptr, status.c_str(), 1, 0, nullptr);
         }
+        // The broker sends the retained token of this subscription before it forwards the probe published
+        // after it, so that the probe's return says the token has been seen, if there is one.
+        const std::string instance = instanceTopic(m_base);
+        mosquitto_subscribe_v5(m_mosq, nullptr, instance.c_str(), 1, 0, nullptr);
+        m_otherToken = false;
+        m_probing = true;
+        const std::string probe = "probe " + m_token;
+        mosquitto_publish_v5(m_mosq, nullptr, instance.c_str(), static_cast<int>(probe.size()), probe.data(),
+                             1, false, nullptr);
+        return;
     }
     publishEverything();
-    if (m_settings.once)
-        m_oncePublished = true;
+    m_oncePublished = true;
+}
+
+void Service::onInstance(std::string_view payload)
+{
+    if (payload.starts_with("probe ")) {
+        if (payload.substr(6) != m_token || !m_probing)
+            return;
+        m_probing = false;
+        if (m_otherToken && m_claimed) {
+            nameTaken();
+            return;
+        }
+        m_claimed = true;
+        publish(instanceTopic(m_base), m_token, true);
+        publishEverything();
+    } else if (payload != m_token && !payload.empty()) {
+        m_otherToken = true;
+        if (!m_probing && m_claimed)
+            nameTaken();
+    }
+}
+
+void Service::nameTaken()
+{
+    logLine(
+        "another talvo24-mqtt took over base topic " + m_base + " (client id \"" + m_settings.clientId +
+        "\"): is a second one running with the same name? Stopping rather than taking turns with it; give "
+        "each board its own --name (or client_id)");
+    m_exitStatus = exitNameTaken;
+    mosquitto_disconnect_v5(m_mosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+    mosquitto_loop_write(m_mosq, 1);
+    m_link = Link::Waiting;
 }
 
 void Service::onDisconnect(int rc)
 {
-    if (rc == MQTT_RC_SESSION_TAKEN_OVER) {
-        logLine("another client connected with client id \"" + m_settings.clientId +
-                "\" and took over base topic " + m_base +
-                ": is a second talvo24-mqtt running with the same name? Stopping rather than taking "
-                "turns with it; give each board its own --name (or client_id)");
-        m_exitStatus = exitNameTaken;
-        m_link = Link::Waiting;
+    // An MQTT 5 broker may say why it dropped the connection.
+    if (rc == MQTT_RC_SESSION_TAKEN_OVER && m_claimed) {
+        nameTaken();
         return;
     }
     if (m_link == Link::Waiting)
@@ -280,6 +321,10 @@ void Service::onMessage(const mosquitto_message &message)
             logLine("Home Assistant announced itself: sending discovery again");
             publishDiscovery();
         }
+        return;
+    }
+    if (topic == instanceTopic(m_base)) {
+        onInstance(payload);
         return;
     }
     const Message asked = parseMessage(m_base, topic, payload, m_commandable);

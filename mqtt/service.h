@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 struct mosquitto;
 struct mosquitto_message;
@@ -50,6 +51,8 @@ private:
     void onDisconnect(int rc);
     void onMessage(const mosquitto_message &message);
     void onPublish(int mid);
+    void onInstance(std::string_view payload);
+    void nameTaken();
     void publish(const std::string &topic, const std::string &payload, bool retain);
     void publishEverything();
     void publishDiscovery();
@@ -93,6 +96,14 @@ private:
     int m_exitStatus = -1;          // set when the loop is to end
     std::set<int> m_unacknowledged; // --once: what the broker has yet to acknowledge
     bool m_oncePublished = false;
+    // Two services of one name: the broker drops the older connection for the newer without saying why, and
+    // each would take the other's place forever. Each connection's first act is to read the retained
+    // instance token and then see its own probe come back: a token not its own, after it had claimed the
+    // name itself, means another service took it.
+    std::string m_token;
+    bool m_claimed = false;    // this process has published its token at least once
+    bool m_otherToken = false; // this connection saw another service's token
+    bool m_probing = false;    // waiting for the probe of this connection
 
     Deadlines m_deadlines;
     int m_signalFd = -1;

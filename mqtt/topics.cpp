@@ -49,6 +49,11 @@ std::string statusTopic(const std::string &base)
     return base + "/status";
 }
 
+std::string instanceTopic(const std::string &base)
+{
+    return base + "/instance";
+}
+
 std::string stateTopic(const std::string &base, int line)
 {
     return base + "/" + talvo24::lineName(line) + "/state";
@@ -88,7 +93,7 @@ Message parseMessage(std::string_view base, std::string_view topic, std::string_
     if (topic.size() <= base.size() || !topic.starts_with(base) || topic[base.size()] != '/')
         return refused("not under the base topic");
     const std::string_view rest = topic.substr(base.size() + 1);
-    if (rest == "status") {
+    if (rest == "status" || rest == "instance") {
         Message own;
         own.kind = Message::Kind::Own;
         return own;
@@ -143,7 +148,7 @@ std::string quotedPayload(std::string_view payload)
     std::string text = "\"";
     for (std::size_t i = 0; i < payload.size() && i < shown; ++i) {
         const auto c = static_cast<unsigned char>(payload[i]);
-        if (c < ' ' || c >= 0x7f || c == '"' || c == '\\') {
+        if (c < ' ' || c >= 0x7f || c == '\\') {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
             text += escaped;

@@ -7,6 +7,7 @@
 
 // The service's topics under its base topic, and what a message that arrives under it asks for:
 //   BASE/status          online / offline (retained; offline also as the last will)
+//   BASE/instance        the running service's own token (retained), which tells two of one name apart
 //   BASE/A3/state        ON / OFF, a line's level (retained)
 //   BASE/C0/set          ON / OFF / 1 / 0, any case: drive an output line or switch a relay
 //   BASE/C0/pulse        "ON 2s": take that level for that long, then the level from before
@@ -21,6 +22,7 @@ inline constexpr std::size_t maxCommandPayload = 64;
 std::string baseTopic(const std::string &prefix, const std::string &name, const std::string &host,
                       std::uint32_t deviceIndex);
 std::string statusTopic(const std::string &base);
+std::string instanceTopic(const std::string &base);
 std::string stateTopic(const std::string &base, int line);
 std::string commandTopic(const std::string &base, int line);
 std::string pulseTopic(const std::string &base, int line);
