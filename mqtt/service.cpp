@@ -166,6 +166,11 @@ int Service::run()
             return exitOk;
         }
     }
+    if (m_link == Link::Connected) {
+        // A normal disconnection, without the last will: the other service is the one online now.
+        mosquitto_disconnect_v5(m_mosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+        mosquitto_loop_write(m_mosq, 1);
+    }
     return m_exitStatus;
 }
 
@@ -291,10 +296,8 @@ void Service::nameTaken()
         "another talvo24-mqtt took over base topic " + m_base + " (client id \"" + m_settings.clientId +
         "\"): is a second one running with the same name? Stopping rather than taking turns with it; give "
         "each board its own --name (or client_id)");
+    // Called from within mosquitto_loop_read(): run() disconnects once the loop is left.
     m_exitStatus = exitNameTaken;
-    mosquitto_disconnect_v5(m_mosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
-    mosquitto_loop_write(m_mosq, 1);
-    m_link = Link::Waiting;
 }
 
 void Service::onDisconnect(int rc)

@@ -46,4 +46,6 @@ retained() {
     mosquitto_sub -h "$host" -p "$port" "$@" -t "$topic" --retained-only -C 1 -W 1 2>/dev/null
 }
 pub() { mosquitto_pub -h "$host" -p "$port" "$@"; }
-alive() { kill -0 "$service_pid" 2>/dev/null; }
+# ended PID: the process has ended (a child that ended stays a zombie until waited for).
+ended() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+alive() { ! ended "$service_pid"; }

@@ -4,7 +4,6 @@
 # refused messages that change nothing, Home Assistant's return, the broker going and coming back with the
 # fail-safe between, a second service of the same name, and kill -9 answered by the last will.
 source "$(dirname "$0")/broker_lib.sh"
-[ -n "${TALVO_KEEP:-}" ] && trap "cp -r $tmp /tmp/mqtt-kept; simboard_cleanup" EXIT
 base=talvo24/bench
 relays() { "$io" get C; }
 
@@ -84,6 +83,8 @@ sleep 0.5
 pub -t homeassistant/status -m online
 grep -m1 -qx "0 homeassistant/switch/talvo24_bench/c0/config" <&"${discovery[0]}" ||
     fail "Home Assistant's online did not bring discovery again"
+kill "$discovery_PID" 2>/dev/null
+wait "$discovery_PID" 2>/dev/null
 
 # The broker goes away: after two seconds the fail-safe switches C5 on; the broker comes back empty (no
 # persistence), and the service republishes its state, availability and discovery of its own accord.
@@ -101,7 +102,7 @@ alive || fail "the service ended while the broker was away"
 first=$service_pid
 start_service "$tmp/second.log" --config "$tmp/mqtt.toml"
 second=$service_pid
-until_true 10 bash -c "! kill -0 $first 2>/dev/null" || fail "the first service did not stop when a second took its name"
+until_true 10 ended "$first" || fail "the first service did not stop when a second took its name"
 wait "$first"
 status=$?
 [ "$status" = 3 ] || fail "the first service ended with $status, not 3"
@@ -117,6 +118,7 @@ coproc will { timeout 9 mosquitto_sub -h "$host" -p "$port" -t "$base/status"; }
 sleep 0.5
 start=$(date +%s.%N)
 kill -9 "$service_pid"
+wait "$service_pid" 2>/dev/null
 while read -r payload <&"${will[0]}"; do
     [ "$payload" = offline ] && break
 done
