@@ -199,14 +199,16 @@ void Service::connectionLost(const std::string &why)
     m_link = Link::Waiting;
     if (m_exitStatus >= 0)
         return;
-    if (m_settings.once && !wasConnected && m_lastRefusal.empty()) {
-        logLine(why);
+    const std::string reason = m_refusedNow.empty() ? why : m_refusedNow;
+    m_refusedNow.clear();
+    m_lastRefusal = reason;
+    // --once is for scripts: the first failure ends it.
+    if (m_settings.once) {
+        logLine(reason);
         m_exitStatus = exitFailure;
         return;
     }
-    if (m_lastRefusal.empty() || wasConnected)
-        m_lastRefusal = why;
-    logLine(why + "; trying again in " + std::to_string(m_backoff.count()) + " s");
+    logLine(reason + "; trying again in " + std::to_string(m_backoff.count()) + " s");
     m_deadlines.set(Reconnect, SteadyClock::now() + m_backoff);
     m_backoff = std::min(m_backoff * 2, maxBackoff);
     if (wasConnected && m_settings.failSafeAfter)
@@ -230,11 +232,12 @@ void Service::serviceBroker(short revents)
 void Service::onConnect(int rc)
 {
     if (rc != 0) {
-        const std::string why =
-            std::string("the broker refused the connection: ") + mosquitto_reason_string(rc);
-        m_lastRefusal = why;
-        logLine(why);
-        return; // the broker closes the connection, which connectionLost() takes up
+        std::string why = std::string("the broker refused the connection: ") + mosquitto_reason_string(rc);
+        if (rc == MQTT_RC_BAD_USERNAME_OR_PASSWORD || rc == MQTT_RC_NOT_AUTHORIZED)
+            why += " (check username and password)";
+        // The broker closes the connection next, which connectionLost() reports with this reason.
+        m_refusedNow = why;
+        return;
     }
     logLine("connected to " + m_settings.host + ":" + std::to_string(m_settings.port) + " as " +
             m_settings.clientId + ", base topic " + m_base);

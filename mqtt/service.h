@@ -91,6 +91,7 @@ private:
     Link m_link = Link::Waiting;
     std::chrono::seconds m_backoff{1};
     std::string m_lastRefusal;
+    std::string m_refusedNow; // the broker's answer to the connection under way
     bool m_everConnected = false;
     bool m_failSafeApplied = false;
     int m_exitStatus = -1;          // set when the loop is to end

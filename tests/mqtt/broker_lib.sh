@@ -10,9 +10,11 @@ free_port() {
 }
 port=$(free_port)
 
-# start_broker [CONFIG-LINES]: mosquitto on $port (plain, anonymous) and whatever lines are given; $broker_pid.
+# start_broker [CONFIG-LINES]: mosquitto on $port (plain, anonymous) and the listeners given, each with
+# settings of its own; $broker_pid.
 start_broker() {
-    printf 'listener %s %s\nallow_anonymous true\npersistence false\n%s\n' "$port" "$host" "${1:-}" >"$tmp/broker.conf"
+    # As root, mosquitto would become the user mosquitto, who cannot read the test's files.
+    printf 'user %s\nper_listener_settings true\npersistence false\nlistener %s %s\nallow_anonymous true\n%s\n' "$(id -un)" "$port" "$host" "${1:-}" >"$tmp/broker.conf"
     mosquitto -c "$tmp/broker.conf" >>"$tmp/broker.log" 2>&1 &
     broker_pid=$!
     pids+=("$broker_pid")
