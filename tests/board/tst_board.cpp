@@ -1,12 +1,15 @@
 // The board library against the simulated board: names, the line operations, edges, debounce, waits (at
-// once, on a change, on timeout, interrupted, from one thread while another uses the board) and a device
-// that goes away during a wait. The inputs are driven as talvo-sim drives them, through the state file.
+// once, on a change, on timeout, interrupted, from one thread while another uses the board), the poll that
+// runs while its owner is busy, closing from another thread, overlapping pulses, recordings and a device
+// that goes away. The inputs are driven as talvo-sim drives them, through the state file.
 #include "orvusb.h"
 #include "simboard.h"
 #include "statefile.h"
 #include "talvo24/talvo24.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,8 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using talvo24::Clock;
@@ -56,7 +61,7 @@ private Q_SLOTS:
         m_state = talvosim::StateFile::open(talvosim::stateFilePath(&error), talvosim::reportToStderr);
         QVERIFY(m_state->shared());
         m_board = std::make_unique<talvo24::Board>();
-        QCOMPARE(m_board->index(), talvo24::reservedIndex);
+        QCOMPARE(m_board->index(), 0u);
     }
 
     void init()
@@ -111,11 +116,10 @@ private Q_SLOTS:
             [] { talvo24::parseEdge("up"); },
             [] { talvo24::parseDuration("5"); },
             [&] { board.waitFor(24, true); },
+            [&] { board.waitFor(0, true, talvo24::WaitOptions().setDebounce(-1ms)); },
             [&] {
-                board.waitFor(0, true, {std::nullopt, -1ms, nullptr});
-            },
-            [&] {
-                board.waitForEdge(0, talvo24::Edge::Both, {std::chrono::hours(24 * 8), 0us, nullptr});
+                board.waitForEdge(0, talvo24::Edge::Both,
+                                  talvo24::WaitOptions().setTimeout(std::chrono::hours(24 * 8)));
             },
             [&] {
                 board.pulse({{{2, 0}, 1}}, 0us);
@@ -172,68 +176,71 @@ private Q_SLOTS:
     // the filter passes only its kind, and other lines say nothing.
     void edges()
     {
-        talvo24::Watcher watcher(*m_board, {1u << 0 | 1u << 9, talvo24::Edge::Falling, 0us});
+        talvo24::Watcher watcher(
+            *m_board, talvo24::WatchOptions().setLines(1u << 0 | 1u << 9).setEdge(talvo24::Edge::Falling));
         QCOMPARE(watcher.levels() & 0xFFFF, 0xFFFFu);
         const Clock::time_point before = Clock::now();
         driveLine(0, false);
         talvo24::WaitResult result = watcher.next(5s);
-        QCOMPARE(result.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(result.event.line, 0);
-        QCOMPARE(result.event.value, false);
-        QVERIFY(result.event.time >= before && result.event.time <= Clock::now());
+        QCOMPARE(result.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(result.event().line(), 0);
+        QCOMPARE(result.event().value(), false);
+        QVERIFY(result.event().time() >= before && result.event().time() <= Clock::now());
         // A rise and a change of an unwatched line are not events; the next fall is.
         driveLine(0, true);
         driveLine(1, false);
-        QCOMPARE(watcher.next(20ms).status, talvo24::WaitStatus::TimedOut);
+        QCOMPARE(watcher.next(20ms).status(), talvo24::WaitStatus::TimedOut);
         QCOMPARE(watcher.levels() & 3u, 3u); // A0 was seen rising, A1 is not watched
         // Two lines in one poll: both, lowest first, at the same time.
         drive(1u << 0 | 1u << 9, 0);
         result = watcher.next(5s);
         const talvo24::WaitResult second = watcher.next(0us);
-        QCOMPARE(result.event.line, 0);
-        QCOMPARE(second.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(second.event.line, 9);
-        QVERIFY(second.event.time == result.event.time);
+        QCOMPARE(result.event().line(), 0);
+        QCOMPARE(second.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(second.event().line(), 9);
+        QVERIFY(second.event().time() == result.event().time());
     }
 
     // A change counts once the level has held the debounce time; a bounce shorter than that is no change.
     void debounce()
     {
-        talvo24::Watcher watcher(*m_board, {1u << 2, talvo24::Edge::Both, 300ms});
+        talvo24::Watcher watcher(*m_board, talvo24::WatchOptions().setLines(1u << 2).setDebounce(300ms));
         driveLine(2, false);
-        QCOMPARE(watcher.next(5ms).status, talvo24::WaitStatus::TimedOut);
+        QCOMPARE(watcher.next(5ms).status(), talvo24::WaitStatus::TimedOut);
         driveLine(2, true);
-        QCOMPARE(watcher.next(400ms).status, talvo24::WaitStatus::TimedOut);
+        QCOMPARE(watcher.next(400ms).status(), talvo24::WaitStatus::TimedOut);
         const Clock::time_point before = Clock::now();
         driveLine(2, false);
         const talvo24::WaitResult result = watcher.next(5s);
-        QCOMPARE(result.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(result.event.value, false);
+        QCOMPARE(result.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(result.event().value(), false);
         // Timed when the level was first seen, not when it had held long enough.
-        QVERIFY(result.event.time >= before && Clock::now() - result.event.time >= 300ms);
+        QVERIFY(result.event().time() >= before && Clock::now() - result.event().time() >= 300ms);
     }
 
     void waitAtOnceOnChangeOnTimeout()
     {
         talvo24::Board &board = *m_board;
         // Already there: reached without waiting at all, even with no time to wait.
-        talvo24::WaitResult result = board.waitFor(3, true, {0us, 0us, nullptr});
-        QCOMPARE(result.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(result.event.line, 3);
+        talvo24::WaitResult result = board.waitFor(3, true, talvo24::WaitOptions().setTimeout(0us));
+        QCOMPARE(result.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(result.event().line(), 3);
         // Not there and no change: the timeout.
-        QCOMPARE(board.waitFor(3, false, {30ms, 0us, nullptr}).status, talvo24::WaitStatus::TimedOut);
-        // An edge wait does not take the level that already holds: it waits for the next change.
-        QCOMPARE(board.waitForEdge(3, talvo24::Edge::Rising, {30ms, 0us, nullptr}).status,
+        QCOMPARE(board.waitFor(3, false, talvo24::WaitOptions().setTimeout(30ms)).status(),
                  talvo24::WaitStatus::TimedOut);
+        // An edge wait does not take the level that already holds: it waits for the next change.
+        QCOMPARE(
+            board.waitForEdge(3, talvo24::Edge::Rising, talvo24::WaitOptions().setTimeout(30ms)).status(),
+            talvo24::WaitStatus::TimedOut);
         // A change from another thread ends the wait.
         std::thread driver([&] {
             std::this_thread::sleep_for(50ms);
             driveLine(3, false);
         });
-        result = board.waitForEdge(3, talvo24::Edge::Falling, {10s, 0us, nullptr});
+        result = board.waitForEdge(3, talvo24::Edge::Falling, talvo24::WaitOptions().setTimeout(10s));
         driver.join();
-        QCOMPARE(result.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(result.event.value, false);
+        QCOMPARE(result.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(result.event().value(), false);
     }
 
     // One thread waits while another uses the same board; the wait ends on the change or on a cancel.
@@ -243,7 +250,8 @@ private Q_SLOTS:
         talvo24::Cancel cancel;
         std::atomic<int> status{-1};
         std::thread waiter([&] {
-            status = static_cast<int>(board.waitFor(12, false, {std::nullopt, 0us, &cancel}).status);
+            status = static_cast<int>(
+                board.waitFor(12, false, talvo24::WaitOptions().setCancel(&cancel)).status());
         });
         for (std::uint32_t i = 0; i < 200; ++i) {
             board.set(talvo24::parseTarget("C"), i & 0xFF);
@@ -255,7 +263,8 @@ private Q_SLOTS:
         QCOMPARE(status.load(), static_cast<int>(talvo24::WaitStatus::Reached));
 
         std::thread interrupted([&] {
-            status = static_cast<int>(board.waitFor(12, true, {std::nullopt, 0us, &cancel}).status);
+            status =
+                static_cast<int>(board.waitFor(12, true, talvo24::WaitOptions().setCancel(&cancel)).status());
         });
         std::this_thread::sleep_for(20ms);
         cancel.request();
@@ -275,11 +284,12 @@ private Q_SLOTS:
             std::this_thread::sleep_for(30ms);
             cancel.request();
         });
-        const talvo24::RecordSummary summary =
-            talvo24::record(*m_board, {vcd, csv, 0us, "tst_board"}, &cancel);
+        const talvo24::RecordSummary summary = talvo24::record(
+            *m_board, talvo24::RecordOptions().setVcdPath(vcd).setCsvPath(csv).setProgram("tst_board"),
+            &cancel);
         driver.join();
-        QCOMPARE(summary.changes, 1u);
-        QVERIFY(summary.stats.polls > 1);
+        QCOMPARE(summary.changes(), 1u);
+        QVERIFY(summary.stats().polls() > 1);
         QFile csvFile(QString::fromStdString(csv));
         QVERIFY(csvFile.open(QIODevice::ReadOnly));
         const QList<QByteArray> rows = csvFile.readAll().split('\n');
@@ -295,6 +305,206 @@ private Q_SLOTS:
         QVERIFY(dump.contains("$version tst_board $end"));
     }
 
+    // The poll runs while the owner is busy: a 100 ms pulse on an input while it sleeps is two events, in
+    // order, numbered from 1.
+    void changesWhileBusyAreKept()
+    {
+        talvo24::Watcher watcher(*m_board, talvo24::WatchOptions().setLines(1u << 1));
+        std::thread driver([&] {
+            driveLine(1, false);
+            std::this_thread::sleep_for(100ms);
+            driveLine(1, true);
+        });
+        std::this_thread::sleep_for(300ms);
+        driver.join();
+        const std::vector<talvo24::Event> events = watcher.readEvents();
+        QCOMPARE(events.size(), std::size_t{2});
+        QCOMPARE(events[0].value(), false);
+        QCOMPARE(events[1].value(), true);
+        QCOMPARE(events[0].seqno(), 1u);
+        QCOMPARE(events[1].seqno(), 2u);
+        QCOMPARE(events[1].lineSeqno(), 2u);
+        QCOMPARE(events[0].dropped(), 0u);
+    }
+
+    // A full queue drops its oldest event; the next one taken says how many went, and the numbers skip them.
+    void fullQueueDropsTheOldest()
+    {
+        talvo24::Watcher watcher(*m_board, talvo24::WatchOptions().setLines(1u << 6).setQueueSize(2));
+        bool level = true;
+        for (int change = 0; change < 5; ++change) {
+            level = !level;
+            driveLine(6, level);
+            // Each change seen by the poll before the next, however loaded the machine.
+            while (((watcher.rawLevels() >> 6) & 1u) != (level ? 1u : 0u))
+                std::this_thread::sleep_for(1ms);
+        }
+        pollfd readable{watcher.fd(), POLLIN, 0};
+        QCOMPARE(::poll(&readable, 1, 0), 1);
+        const std::vector<talvo24::Event> events = watcher.readEvents();
+        QCOMPARE(events.size(), std::size_t{2});
+        QCOMPARE(events[0].seqno(), 4u);
+        QCOMPARE(events[0].dropped(), 3u);
+        QCOMPARE(events[1].seqno(), 5u);
+        QCOMPARE(events[1].dropped(), 0u);
+        // Taken: the descriptor no longer polls readable.
+        QCOMPARE(::poll(&readable, 1, 0), 0);
+    }
+
+    // close() from another thread ends a next() at once as Closed, for the watcher and for its board; a
+    // watcher outlives its board; a pulse under way puts its line back and reports that it was cut short.
+    void closeFromAnotherThread()
+    {
+        auto board = std::make_unique<talvo24::Board>(0);
+        talvo24::Watcher watcher(*board);
+        talvo24::Watcher second(*board, talvo24::WatchOptions().setLines(1u << 8)); // nothing drives B0
+        std::atomic<int> status{-1};
+        std::thread waiter([&] { status = static_cast<int>(watcher.next().status()); });
+        std::this_thread::sleep_for(20ms);
+        watcher.close();
+        waiter.join();
+        QCOMPARE(status.load(), static_cast<int>(talvo24::WaitStatus::Closed));
+        QVERIFY(watcher.ended());
+
+        std::atomic<bool> pulsed{true};
+        std::thread pulser([&] { pulsed = board->pulse({{{2, 0}, 1}}, std::chrono::hours(1)); });
+        while (m_board->get("C0") != 1)
+            std::this_thread::sleep_for(1ms);
+        std::thread waiting([&] { status = static_cast<int>(second.next().status()); });
+        std::this_thread::sleep_for(20ms);
+        board->close();
+        pulser.join();
+        waiting.join();
+        QVERIFY(!pulsed);
+        QCOMPARE(m_board->get("C0"), 0u);
+        QCOMPARE(status.load(), static_cast<int>(talvo24::WaitStatus::Closed));
+        QVERIFY_THROWS_EXCEPTION(talvo24::ClosedError, board->readAll());
+        QVERIFY_THROWS_EXCEPTION(talvo24::ClosedError, talvo24::Watcher{*board});
+        board.reset();
+        QCOMPARE(second.next(0us).status(), talvo24::WaitStatus::Closed);
+        QVERIFY(second.readEvents().empty());
+    }
+
+    // A configure on one thread never undoes a relay written on another: the read of the levels it keeps
+    // and the configuration are one step.
+    void configureKeepsOtherThreadsWrites()
+    {
+        talvo24::Board &board = *m_board;
+        std::atomic<bool> done{false};
+        std::thread configurer([&] {
+            while (!done)
+                board.configure(0, false);
+        });
+        int lost = 0;
+        for (std::uint32_t i = 1; i <= 2000; ++i) {
+            board.set(talvo24::Target{2, -1}, i & 0xFF);
+            lost += board.get("C") != (i & 0xFF) ? 1 : 0;
+        }
+        done = true;
+        configurer.join();
+        QCOMPARE(lost, 0);
+        QCOMPARE(board.get("C"), 2000u & 0xFF);
+    }
+
+    // Overlapping pulses of one line put back the level from before the first, whichever ends last.
+    void overlappingPulsesRestoreTheFirstLevel()
+    {
+        talvo24::Board &board = *m_board;
+        QCOMPARE(board.get("C2"), 0u);
+        std::thread first([&] { board.pulse({{{2, 2}, 1}}, 60ms); });
+        while (board.get("C2") != 1)
+            std::this_thread::sleep_for(1ms);
+        std::thread second([&] { board.pulse({{{2, 2}, 1}}, 120ms); });
+        first.join();
+        second.join();
+        QCOMPARE(board.get("C2"), 0u);
+    }
+
+    // The board opened alone keeps its real index, so it stays reachable when another device is plugged in
+    // beside it; when it goes, the error says so and names the device and the result.
+    void openedAloneStaysReachable()
+    {
+        const auto restore = qScopeGuard([] { qunsetenv("ORVUSB_SIM_DEVICES"); });
+        qputenv("ORVUSB_SIM_DEVICES", "2:0x8032:TALVO-24");
+        talvo24::Board board;
+        QCOMPARE(board.index(), 2u);
+        qputenv("ORVUSB_SIM_DEVICES", "2:0x8032:TALVO-24;5:0x8033:OTHER-BOARD");
+        board.set(talvo24::Target{2, 1}, 1);
+        QCOMPARE(board.get("C1"), 1u);
+        qputenv("ORVUSB_SIM_DEVICES", "5:0x8033:OTHER-BOARD");
+        try {
+            board.readAll();
+            QFAIL("no error");
+        } catch (const talvo24::DeviceError &error) {
+            QVERIFY(error.gone());
+            QCOMPARE(error.index(), 2u);
+            QCOMPARE(std::string(error.what()),
+                     "device 2 is gone: DIO_ReadAll failed with ORVUSB_ERROR_NO_DEVICE (1)");
+        }
+        QCOMPARE(std::string(talvo24::DeviceError("DIO_Write1", 2, 3).what()),
+                 "DIO_Write1 failed on device 3 with ORVUSB_ERROR_INVALID_ARGUMENT (2)");
+    }
+
+    // The VCD and the CSV may not be one file, by whatever path; two files are recorded.
+    void recordRefusesOneFileTwice_data()
+    {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same path") << "r.vcd" << true;
+        QTest::newRow("./ in front") << "./r.vcd" << true;
+        QTest::newRow("through a folder and back") << "sub/../r.vcd" << true;
+        QTest::newRow("symbolic link") << "link" << true;
+        QTest::newRow("hard link") << "hard" << true;
+        QTest::newRow("another file") << "r.csv" << false;
+    }
+    void recordRefusesOneFileTwice()
+    {
+        QFETCH(QString, csv);
+        QFETCH(bool, same);
+        QTemporaryDir dir;
+        const QByteArray saved = QDir::currentPath().toLocal8Bit();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(QString::fromLocal8Bit(saved)); });
+        QVERIFY(QDir().mkdir(QStringLiteral("sub")));
+        QFile existing(QStringLiteral("r.vcd"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("kept\n");
+        existing.close();
+        QCOMPARE(::symlink("r.vcd", "link"), 0);
+        QCOMPARE(::link("r.vcd", "hard"), 0);
+        const talvo24::RecordOptions options =
+            talvo24::RecordOptions().setVcdPath("r.vcd").setCsvPath(csv.toStdString()).setDuration(5ms);
+        QCOMPARE(talvo24::sameFile("r.vcd", csv.toStdString()), same);
+        if (same) {
+            QVERIFY_THROWS_EXCEPTION(talvo24::InvalidArgument, talvo24::record(*m_board, options));
+            QVERIFY(existing.open(QIODevice::ReadOnly));
+            QCOMPARE(existing.readAll(), QByteArray("kept\n"));
+            return;
+        }
+        QVERIFY(talvo24::record(*m_board, options).stats().polls() >= 1);
+        QFile table(csv);
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QVERIFY(table.readAll().startsWith("time,A0"));
+        // Not yet there, the two are still told apart by their resolved paths.
+        QVERIFY(talvo24::sameFile("new.csv", "sub/../new.csv"));
+        QVERIFY(!talvo24::sameFile("new.csv", "sub/new.csv"));
+    }
+
+    // A failed read ends the poll: the events queued before it come first, then the error.
+    void queuedEventsBeforeTheFailure()
+    {
+        talvo24::Watcher watcher(*m_board, talvo24::WatchOptions().setLines(1u << 7));
+        driveLine(7, false);
+        while (watcher.rawLevels() & (1u << 7))
+            std::this_thread::sleep_for(1ms);
+        g_gone = true;
+        while (!watcher.ended())
+            std::this_thread::sleep_for(1ms);
+        QCOMPARE(watcher.readEvents().size(), std::size_t{1});
+        QVERIFY_THROWS_EXCEPTION(talvo24::DeviceError, watcher.next(0us));
+        QVERIFY_THROWS_EXCEPTION(talvo24::DeviceError, watcher.readEvents());
+    }
+
     // A device that goes away ends the wait with an error, not a hang.
     void deviceGoneDuringWait()
     {
@@ -308,6 +518,8 @@ private Q_SLOTS:
         } catch (const talvo24::DeviceError &error) {
             QCOMPARE(error.code(), ORVUSB_ERROR_NO_DEVICE);
             QCOMPARE(error.call(), std::string("DIO_ReadAll"));
+            QCOMPARE(std::string(error.what()),
+                     "device 0 is gone: DIO_ReadAll failed with ORVUSB_ERROR_NO_DEVICE (1)");
         }
         unplug.join();
     }
