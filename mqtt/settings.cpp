@@ -58,6 +58,16 @@ std::string topicPrefixFault(std::string_view prefix)
     return {};
 }
 
+// "0", "0ms", "0.0s": the library's durations start at 1 us, a debounce may be none.
+bool isZero(std::string_view text)
+{
+    const std::size_t unit = text.find_first_not_of("0.");
+    const std::string_view number = text.substr(0, unit);
+    const std::string_view rest = unit == std::string_view::npos ? std::string_view() : text.substr(unit);
+    return !number.empty() && number.find('0') != std::string_view::npos &&
+           (rest.empty() || rest == "us" || rest == "ms" || rest == "s" || rest == "min");
+}
+
 class Reader {
 public:
     Reader(const std::string &source, Settings &settings) : m_source(source), m_settings(settings) {}
@@ -128,8 +138,10 @@ private:
             std::chrono::microseconds result;
             if (const auto seconds = node.value<double>(); seconds && !node.is_string())
                 result = std::chrono::microseconds(static_cast<std::int64_t>(*seconds * 1e6));
+            else if (const std::string written = text(node, key); zeroAllowed && isZero(written))
+                result = std::chrono::microseconds(0);
             else
-                result = talvo24::parseDuration(text(node, key));
+                result = talvo24::parseDuration(written);
             talvo24::checkDuration(result, key, zeroAllowed);
             return result;
         } catch (const talvo24::InvalidArgument &bad) {

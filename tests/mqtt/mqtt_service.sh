@@ -83,8 +83,8 @@ sleep 0.5
 pub -t homeassistant/status -m online
 grep -m1 -qx "0 homeassistant/switch/talvo24_bench/c0/config" <&"${discovery[0]}" ||
     fail "Home Assistant's online did not bring discovery again"
-kill "$discovery_PID" 2>/dev/null
-wait "$discovery_PID" 2>/dev/null
+discovery_pid=${discovery_PID:-}
+[ -n "$discovery_pid" ] && kill "$discovery_pid" 2>/dev/null && wait "$discovery_pid" 2>/dev/null
 
 # The broker goes away: after two seconds the fail-safe switches C5 on; the broker comes back empty (no
 # persistence), and the service republishes its state, availability and discovery of its own accord.

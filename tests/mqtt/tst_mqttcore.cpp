@@ -67,7 +67,7 @@ std::string writeFile(const QTemporaryDir &dir, const char *name, const std::str
 class TestMqttCore : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void messages_data()
     {
         QTest::addColumn<QString>("topic");
@@ -103,9 +103,9 @@ private slots:
         QTest::newRow("pulse without time")
             << b + "/C0/pulse" << QByteArray("ON") << K::Refused << -1 << false << "a level and a time";
         QTest::newRow("pulse of no time")
-            << b + "/C0/pulse" << QByteArray("ON 0s") << K::Refused << -1 << false << "pulse time";
-        QTest::newRow("pulse too long")
-            << b + "/C0/pulse" << QByteArray("ON 8000000s") << K::Refused << -1 << false << "pulse time";
+            << b + "/C0/pulse" << QByteArray("ON 0s") << K::Refused << -1 << false << "shorter than 1us";
+        QTest::newRow("pulse too long") << b + "/C0/pulse" << QByteArray("ON 8000000s") << K::Refused << -1
+                                        << false << "longer than 7 days";
         QTest::newRow("unknown line")
             << b + "/D0/set" << QByteArray("ON") << K::Refused << -1 << false << "unknown line \"D0\"";
         QTest::newRow("other spelling")
@@ -192,17 +192,19 @@ private slots:
         QCOMPARE(
             messages[7].payload,
             std::string(
-                R"({"name":"Line A3","unique_id":"talvo24_bench-0_a3","state_topic":"talvo24/bench-0/A3/state",)"
-                R"("payload_on":"ON","payload_off":"OFF","availability_topic":"talvo24/bench-0/status",)"
-                R"("payload_available":"online","payload_not_available":"offline","qos":1,)"
-                R"("command_topic":"talvo24/bench-0/A3/set","state_on":"ON","state_off":"OFF",)"
-                R"("optimistic":false,"retain":false,"device":{"identifiers":["talvo24_bench-0"],)"
-                R"("name":"TALVO-24 bench-0","model":"TALVO-24","manufacturer":"TALVO-24 software",)"
-                R"("sw_version":"1.0"}})"));
+                "{\"name\":\"Line "
+                "A3\",\"unique_id\":\"talvo24_bench-0_a3\",\"state_topic\":\"talvo24/bench-0/A3/state\","
+                "\"payload_on\":\"ON\",\"payload_off\":\"OFF\",\"availability_topic\":\"talvo24/bench-0/"
+                "status\","
+                "\"payload_available\":\"online\",\"payload_not_available\":\"offline\",\"qos\":1,"
+                "\"command_topic\":\"talvo24/bench-0/A3/set\",\"state_on\":\"ON\",\"state_off\":\"OFF\","
+                "\"optimistic\":false,\"retain\":false,\"device\":{\"identifiers\":[\"talvo24_bench-0\"],"
+                "\"name\":\"TALVO-24 bench-0\",\"model\":\"TALVO-24\",\"manufacturer\":\"TALVO-24 software\","
+                "\"sw_version\":\"1.0\"}}"));
         QCOMPARE(messages[2 * 10 + 1].topic,
                  std::string("homeassistant/binary_sensor/talvo24_bench-0/b2/config"));
         QCOMPARE(toJson({JsonField{"k", "a\"b\\c\n", false, {}, {}}}),
-                 std::string(R"({"k":"a\"b\\c\u000a"})"));
+                 std::string("{\"k\":\"a\\\"b\\\\c\\u000a\"}"));
     }
 
     void brokerUrls_data()
