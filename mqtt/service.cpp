@@ -106,7 +106,6 @@ int Service::run()
                         SteadyClock::now() + farewellTime + std::chrono::seconds(m_settings.keepalive));
     connect();
 
-    bool stopping = false;
     SteadyClock::time_point stopBy{};
     while (m_exitStatus < 0) {
         pollfd fds[4] = {};
@@ -126,10 +125,11 @@ int Service::run()
                     logLine("SIGHUP: publishing the state and discovery again");
                     if (m_link == Link::Connected)
                         publishEverything();
-                } else if (!stopping) {
+                } else if (!m_stopping) {
                     logLine(std::string("stopping on ") + (info.ssi_signo == SIGINT ? "SIGINT" : "SIGTERM"));
-                    stopping = true;
+                    m_stopping = true;
                     stopBy = SteadyClock::now() + farewellTime;
+                    endTimedOutputs();
                     if (m_link == Link::Connected) {
                         m_unacknowledged.clear();
                         int mid = 0;
@@ -156,7 +156,7 @@ int Service::run()
             mosquitto_loop_write(m_mosq, 1);
             return exitOk;
         }
-        if (stopping &&
+        if (m_stopping &&
             (m_link != Link::Connected || m_unacknowledged.empty() || SteadyClock::now() > stopBy)) {
             if (m_link == Link::Connected) {
                 // A normal disconnection: the broker drops the last will, the offline above says it instead.
@@ -197,7 +197,7 @@ void Service::connectionLost(const std::string &why)
         return;
     const bool wasConnected = m_link == Link::Connected;
     m_link = Link::Waiting;
-    if (m_exitStatus >= 0)
+    if (m_exitStatus >= 0 || m_stopping)
         return;
     const std::string reason = m_refusedNow.empty() ? why : m_refusedNow;
     m_refusedNow.clear();
@@ -577,6 +577,30 @@ void Service::deadline(int key)
         logLine(m_lastRefusal.empty() ? std::string("the broker did not acknowledge in time")
                                       : m_lastRefusal);
         m_exitStatus = exitFailure;
+    }
+}
+
+void Service::endTimedOutputs()
+{
+    // Nothing will time these lines once the service has gone: a pulse under way is ended now and its line
+    // put back, and a line due to turn itself off is turned off, so that no relay is left on that was meant
+    // to go off. Their levels are published before the offline that follows.
+    for (int line = 0; line < talvo24::lineCount; ++line) {
+        std::optional<bool> level = m_pulseRestore[line];
+        const char *why = "end of pulse at stop";
+        if (!level && m_deadlines.pending(AutoOff + line)) {
+            level = false;
+            why = "automatic off at stop";
+        }
+        if (!level)
+            continue;
+        m_pulseRestore[line].reset();
+        m_deadlines.cancel(PulseEnd + line);
+        m_deadlines.cancel(AutoOff + line);
+        logLine(lineText(line) + " " + levelPayload(*level) + ": " + why);
+        drive(line, *level, why);
+        if (m_board)
+            publish(stateTopic(m_base, line), levelPayload(*level), true);
     }
 }
 

@@ -70,6 +70,7 @@ private:
     void pulse(int line, bool level, std::chrono::microseconds duration);
 
     void deadline(int key);
+    void endTimedOutputs();
     void applyFailSafe();
 
     static void connectCallback(mosquitto *, void *self, int rc, int flags, const mqtt5__property *props);
@@ -95,6 +96,7 @@ private:
     bool m_everConnected = false;
     bool m_failSafeApplied = false;
     int m_exitStatus = -1;          // set when the loop is to end
+    bool m_stopping = false;        // a signal asked for a clean stop
     std::set<int> m_unacknowledged; // --once: what the broker has yet to acknowledge
     bool m_oncePublished = false;
     // Two services of one name: the broker drops the older connection for the newer without saying why, and
