@@ -338,7 +338,7 @@ void Service::onMessage(const mosquitto_message &message)
     case Message::Kind::Own:
         // The broker published this service's last will while it runs (a connection it replaced, say):
         // availability is said again.
-        if (asked.line < 0 && payload == "offline" && !message.retain && m_board)
+        if (topic == statusTopic(m_base) && payload == "offline" && !message.retain && m_board)
             publish(statusTopic(m_base), "online", true);
         return;
     case Message::Kind::Refused:
@@ -411,6 +411,21 @@ void Service::publishState()
 {
     for (int line = 0; line < talvo24::lineCount; ++line)
         publish(stateTopic(m_base, line), levelPayload((m_levels >> line) & 1u), true);
+    m_portLevels.reset();
+    publishPorts();
+}
+
+void Service::publishPorts()
+{
+    // Once per batch of events, not per line: a port whose lines changed together is published once, at
+    // the value it has now.
+    for (int port = 0; port < 3; ++port) {
+        const talvo24::Target target{port, -1};
+        const std::uint32_t value = target.valueIn(m_levels);
+        if (!m_portLevels || target.valueIn(*m_portLevels) != value)
+            publish(portStateTopic(m_base, port), std::to_string(value), true);
+    }
+    m_portLevels = m_levels;
 }
 
 // --- The board
@@ -490,6 +505,8 @@ void Service::takeEvents()
             lost = lost || event.dropped() > 0;
             lineChanged(event.line(), event.value());
         }
+        if (!events.empty())
+            publishPorts();
         if (lost) {
             // The watcher's queue overflowed: the levels it holds now are right, whatever was dropped.
             logLine("the board changed faster than the service could take it; publishing every level again");

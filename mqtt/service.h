@@ -57,6 +57,7 @@ private:
     void publishEverything();
     void publishDiscovery();
     void publishState();
+    void publishPorts();
     void serviceBroker(short revents);
 
     // The board.
@@ -86,6 +87,7 @@ private:
     std::optional<talvo24::Board> m_board;
     std::optional<talvo24::Watcher> m_watcher;
     std::uint32_t m_levels = 0;
+    std::optional<std::uint32_t> m_portLevels; // the levels as the ports were last published
     std::optional<bool> m_pulseRestore[24];
 
     mosquitto *m_mosq = nullptr;

@@ -59,6 +59,11 @@ std::string stateTopic(const std::string &base, int line)
     return base + "/" + talvo24::lineName(line) + "/state";
 }
 
+std::string portStateTopic(const std::string &base, int port)
+{
+    return base + "/" + talvo24::targetName(talvo24::Target{port, -1}) + "/state";
+}
+
 std::string commandTopic(const std::string &base, int line)
 {
     return base + "/" + talvo24::lineName(line) + "/set";
@@ -104,9 +109,17 @@ Message parseMessage(std::string_view base, std::string_view topic, std::string_
     const std::string_view lineName = rest.substr(0, slash);
     const std::string_view action = rest.substr(slash + 1);
     const std::optional<talvo24::Target> target = talvo24::findTarget(lineName);
-    // Line names as the service publishes them, A0 to C7: another spelling is another topic.
-    if (!target || target->isPort() || talvo24::lineName(target->line()) != lineName)
+    // Names as the service publishes them, A0 to C7 and A to C: another spelling is another topic.
+    if (!target || talvo24::targetName(*target) != lineName)
         return refused("unknown line \"" + std::string(lineName) + "\" (A0-A7, B0-B7, C0-C7)");
+    if (target->isPort()) {
+        if (action != "state")
+            return refused("port " + std::string(lineName) +
+                           " takes no commands (its lines do, LINE/set and LINE/pulse)");
+        Message own;
+        own.kind = Message::Kind::Own;
+        return own;
+    }
     const int line = target->line();
     if (action == "state") {
         Message own;

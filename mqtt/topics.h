@@ -9,6 +9,7 @@
 //   BASE/status          online / offline (retained; offline also as the last will)
 //   BASE/instance        the running service's own token (retained), which tells two of one name apart
 //   BASE/A3/state        ON / OFF, a line's level (retained)
+//   BASE/A/state         0-255, a port's eight lines as one number, bit 0 the port's line 0 (retained)
 //   BASE/C0/set          ON / OFF / 1 / 0, any case: drive an output line or switch a relay
 //   BASE/C0/pulse        "ON 2s": take that level for that long, then the level from before
 // The parser is pure: it reads nothing of the board, so that anything a broker delivers can be fed to it.
@@ -24,6 +25,8 @@ std::string baseTopic(const std::string &prefix, const std::string &name, const 
 std::string statusTopic(const std::string &base);
 std::string instanceTopic(const std::string &base);
 std::string stateTopic(const std::string &base, int line);
+// Port 0 A, 1 B, 2 C.
+std::string portStateTopic(const std::string &base, int port);
 std::string commandTopic(const std::string &base, int line);
 std::string pulseTopic(const std::string &base, int line);
 // ON or OFF.
@@ -33,7 +36,7 @@ struct Message {
     enum class Kind {
         Set,     // drive `line` to `level`
         Pulse,   // drive `line` to `level` for `duration`, then put back the level from before
-        Own,     // one of the service's own topics (a state or the status): nothing to do
+        Own,     // one of the service's own topics (a line's or port's state, the status): nothing to do
         Refused, // `reason` says why; nothing changes
     };
     Kind kind = Kind::Refused;

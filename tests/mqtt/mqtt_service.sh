@@ -31,6 +31,7 @@ await "$base/status" online 10 || fail "no online status: $(cat "$tmp/service.lo
 # Retained at start: every line's level, the availability, an entity per line of the component it is.
 [ "$(retained "$base/B3/state")" = ON ] || fail "B3's state is not retained as ON"
 [ "$(retained "$base/C0/state")" = OFF ] || fail "C0's state is not retained as OFF"
+[ "$(retained "$base/B/state")" = 255 ] || fail "port B's value is not retained as 255"
 grep -q '"command_topic":"talvo24/bench/C0/set"' <<<"$(retained homeassistant/switch/talvo24_bench/c0/config)" ||
     fail "no switch for relay C0"
 grep -q '"state_topic":"talvo24/bench/B3/state"' <<<"$(retained homeassistant/binary_sensor/talvo24_bench/b3/config)" ||
@@ -41,6 +42,7 @@ grep -q '"command_topic"' <<<"$(retained homeassistant/switch/talvo24_bench/a3/c
 # pulse whose client is gone long before its end.
 "$sim" set B3 0
 await "$base/B3/state" OFF 5 || fail "B3 pulled low did not reach the subscriber"
+await "$base/B/state" 247 5 || fail "port B's value after B3 pulled low did not reach the subscriber"
 pub -t "$base/C0/set" -m on
 await "$base/C0/state" ON 5 || fail "C0/set on did not switch C0"
 [ "$(relays)" = 0x01 ] || fail "the board's relays read $(relays) after C0/set on"

@@ -110,8 +110,11 @@ private Q_SLOTS:
             << b + "/D0/set" << QByteArray("ON") << K::Refused << -1 << false << "unknown line \"D0\"";
         QTest::newRow("other spelling")
             << b + "/c0/set" << QByteArray("ON") << K::Refused << -1 << false << "unknown line \"c0\"";
+        QTest::newRow("own port state") << b + "/C/state" << QByteArray("255") << K::Own << -1 << false << "";
         QTest::newRow("a port") << b + "/C/set" << QByteArray("ON") << K::Refused << -1 << false
-                                << "unknown line \"C\"";
+                                << "port C takes no commands";
+        QTest::newRow("a port, other spelling")
+            << b + "/c/state" << QByteArray("0") << K::Refused << -1 << false << "unknown line \"c\"";
         QTest::newRow("unknown action")
             << b + "/C0/toggle" << QByteArray("ON") << K::Refused << -1 << false << "unknown topic";
         QTest::newRow("too deep") << b + "/C0/set/x" << QByteArray("ON") << K::Refused << -1 << false
