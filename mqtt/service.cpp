@@ -605,7 +605,9 @@ void Service::endTimedOutputs()
     for (int line = 0; line < talvo24::lineCount; ++line) {
         std::optional<bool> level = m_pulseRestore[line];
         const char *why = "end of pulse at stop";
-        if (!level && m_deadlines.pending(AutoOff + line)) {
+        // A line that turns itself off is not left on by a pulse's end either.
+        if ((!level && m_deadlines.pending(AutoOff + line)) ||
+            (level == true && m_settings.lines[line].autoOff)) {
             level = false;
             why = "automatic off at stop";
         }

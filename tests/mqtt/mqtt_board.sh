@@ -15,6 +15,8 @@ url = "mqtt://$host:$port"
 keepalive = 5
 [lines.C2]
 auto_off = "60s"
+[lines.C4]
+auto_off = "60s"
 TOML
 chmod 600 "$tmp/mqtt.toml"
 start_service "$tmp/service.log" --config "$tmp/mqtt.toml"
@@ -52,18 +54,24 @@ until_true 5 grep -qx "0 homeassistant/switch/talvo24_bench/c1/config" "$tmp/aga
     fail "SIGHUP did not publish discovery again"
 alive || fail "SIGHUP ended the service"
 
-# A clean stop (Ctrl+C, SIGINT) with a pulse under way and a line due to turn itself off: both are put back
-# on the board and published before the offline, and the service ends with 0.
+# A clean stop (Ctrl+C, SIGINT) with pulses under way and a line due to turn itself off: the pulses' lines are
+# put back, and off where they turn themselves off, published before the offline; the service ends with 0.
 pub -t "$base/C3/pulse" -m "ON 60s"
 pub -t "$base/C2/set" -m ON
 await "$base/C3/state" ON 5 || fail "the pulse did not switch C3 on"
 await "$base/C2/state" ON 5 || fail "C2/set ON did not switch C2"
+# C4 turns itself off too, and is in a pulse to OFF whose end would put it back on.
+pub -t "$base/C4/set" -m ON
+await "$base/C4/state" ON 5 || fail "C4/set ON did not switch C4"
+pub -t "$base/C4/pulse" -m "OFF 60s"
+await "$base/C4/state" OFF 5 || fail "the pulse did not switch C4 off"
 kill -INT "$service_pid"
 wait "$service_pid"
 status=$?
 [ "$status" = 0 ] || fail "SIGINT ended the service with $status"
 [ "$("$io" get C3)" = 0 ] || fail "the pulse of C3 was left on at a clean stop"
 [ "$("$io" get C2)" = 0 ] || fail "C2, due to turn itself off, was left on at a clean stop"
+[ "$("$io" get C4)" = 0 ] || fail "C4, due to turn itself off, was put back on by its pulse's end at the stop"
 [ "$("$io" get C1)" = 1 ] || fail "C1, commanded on with no time, was switched at the stop"
 [ "$(retained "$base/C3/state")" = OFF ] || fail "C3's end at the stop was not published"
 [ "$(retained "$base/status")" = offline ] || fail "no offline after SIGINT"
