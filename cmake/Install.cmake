@@ -193,4 +193,6 @@ if(TARGET talvo24designer)
     talvo_install_package_docs(talvo24-designer)
 endif()
 
+include(InstallMqtt)
+
 add_custom_target(talvo_install_files ALL DEPENDS ${talvoIconFiles} ${talvoManualFiles} ${talvoDocFiles})

@@ -131,6 +131,8 @@ own. An example program and its test are in the package's examples folder."
         SUGGESTS python3-pytest talvo24-simboard)
 endif()
 
+include(PackagingMqtt)
+
 # Every component that has install rules becomes a package; an install rule without a component belongs to
 # talvo24.
 get_cmake_property(CPACK_COMPONENTS_ALL COMPONENTS)

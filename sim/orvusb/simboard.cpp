@@ -60,18 +60,31 @@ void setOutside(BoardSlot &board, std::uint32_t mask, std::uint32_t levels)
     board.outside = (board.outside & ~mask) | (levels & mask);
 }
 
+void setPlugged(BoardSlot &board, bool plugged)
+{
+    if (plugged && board.unplugged) {
+        const std::uint32_t outside = board.outside;
+        const std::uint64_t reads = board.reads;
+        resetBoard(board);
+        board.outside = outside;
+        board.reads = reads;
+    }
+    board.unplugged = plugged ? 0u : 1u;
+}
+
 // No operation ever sets a bit beyond its field, so a board that has one was written by something else. A
 // few comparisons: cheap enough for every access.
 bool plausible(const BoardSlot &board)
 {
     return (board.outside & ~kDigitalLines) == 0 && (board.latches & ~kDigitalLines) == 0 &&
            (board.relays & ~0xFFu) == 0 && (board.directions & ~3u) == 0 && board.tristate <= 1 &&
-           board.reserved == 0;
+           board.unplugged <= 1;
 }
 
 BoardView snapshot(const BoardSlot &board)
 {
-    return {board.outside, board.latches, board.relays, board.directions, board.tristate, board.reads};
+    return {board.outside,  board.latches, board.relays,        board.directions,
+            board.tristate, board.reads,   board.unplugged != 0};
 }
 
 } // namespace talvosim

@@ -31,6 +31,12 @@ const Device *Simulator::resolve(std::uint32_t deviceIndex) const
     return nullptr;
 }
 
+const Device *Simulator::pluggedIn(std::uint32_t deviceIndex)
+{
+    const Device *device = resolve(deviceIndex);
+    return device && !state().board(device->index).unplugged ? device : nullptr;
+}
+
 StateFile &Simulator::state()
 {
     if (!m_state)
@@ -38,19 +44,20 @@ StateFile &Simulator::state()
     return *m_state;
 }
 
-std::uint32_t Simulator::getDevices() const
+std::uint32_t Simulator::getDevices()
 {
     std::uint32_t mask = 0;
     for (const Device &device : m_devices)
-        mask |= 1u << device.index;
+        if (!state().board(device.index).unplugged)
+            mask |= 1u << device.index;
     return mask;
 }
 
 std::uint32_t Simulator::queryDeviceInfo(std::uint32_t deviceIndex, std::uint32_t *productId,
                                          std::uint32_t *nameLength, char *name, std::uint32_t *portCount,
-                                         std::uint32_t *counterChipCount) const
+                                         std::uint32_t *counterChipCount)
 {
-    const Device *device = resolve(deviceIndex);
+    const Device *device = pluggedIn(deviceIndex);
     if (!device)
         return ORVUSB_ERROR_NO_DEVICE;
     if (productId)
@@ -81,9 +88,14 @@ std::uint32_t Simulator::dioConfigure(std::uint32_t deviceIndex, std::uint32_t t
         return ORVUSB_ERROR_NO_DEVICE;
     if (!directionMask || !data)
         return ORVUSB_ERROR_INVALID_ARGUMENT;
-    state().change(device->index,
-                   [&](BoardSlot &board) { configure(board, tristate != 0, *directionMask, *data); });
-    return ORVUSB_SUCCESS;
+    std::uint32_t result = ORVUSB_SUCCESS;
+    state().change(device->index, [&](BoardSlot &board) {
+        if (board.unplugged)
+            result = ORVUSB_ERROR_NO_DEVICE;
+        else
+            configure(board, tristate != 0, *directionMask, *data);
+    });
+    return result;
 }
 
 std::uint32_t Simulator::dioReadAll(std::uint32_t deviceIndex, std::uint32_t *data)
@@ -93,8 +105,14 @@ std::uint32_t Simulator::dioReadAll(std::uint32_t deviceIndex, std::uint32_t *da
         return ORVUSB_ERROR_NO_DEVICE;
     if (!data)
         return ORVUSB_ERROR_INVALID_ARGUMENT;
-    state().change(device->index, [&](BoardSlot &board) { *data = readAll(board); });
-    return ORVUSB_SUCCESS;
+    std::uint32_t result = ORVUSB_SUCCESS;
+    state().change(device->index, [&](BoardSlot &board) {
+        if (board.unplugged)
+            result = ORVUSB_ERROR_NO_DEVICE;
+        else
+            *data = readAll(board);
+    });
+    return result;
 }
 
 std::uint32_t Simulator::dioWrite1(std::uint32_t deviceIndex, std::uint32_t line, std::uint32_t value)
@@ -104,14 +122,20 @@ std::uint32_t Simulator::dioWrite1(std::uint32_t deviceIndex, std::uint32_t line
         return ORVUSB_ERROR_NO_DEVICE;
     if (line >= kLineCount)
         return ORVUSB_ERROR_INVALID_ARGUMENT;
-    state().change(device->index, [&](BoardSlot &board) { write1(board, line, value != 0); });
-    return ORVUSB_SUCCESS;
+    std::uint32_t result = ORVUSB_SUCCESS;
+    state().change(device->index, [&](BoardSlot &board) {
+        if (board.unplugged)
+            result = ORVUSB_ERROR_NO_DEVICE;
+        else
+            write1(board, line, value != 0);
+    });
+    return result;
 }
 
 std::uint32_t Simulator::ctr8254Mode(std::uint32_t deviceIndex, std::uint32_t chip, std::uint32_t counter,
                                      std::uint32_t mode)
 {
-    if (!resolve(deviceIndex))
+    if (!pluggedIn(deviceIndex))
         return ORVUSB_ERROR_NO_DEVICE;
     // The counters drive nothing the simulator shows; only the arguments are checked.
     return (chip <= 2 && counter <= 2 && mode <= 5) ? ORVUSB_SUCCESS : ORVUSB_ERROR_INVALID_ARGUMENT;

@@ -17,10 +17,10 @@ class Simulator {
 public:
     Simulator(DeviceList devices, std::string statePath, Reporter report);
 
-    std::uint32_t getDevices() const;
+    std::uint32_t getDevices();
     std::uint32_t queryDeviceInfo(std::uint32_t deviceIndex, std::uint32_t *productId,
                                   std::uint32_t *nameLength, char *name, std::uint32_t *portCount,
-                                  std::uint32_t *counterChipCount) const;
+                                  std::uint32_t *counterChipCount);
     std::uint32_t dioConfigure(std::uint32_t deviceIndex, std::uint32_t tristate,
                                const std::uint8_t *directionMask, const std::uint32_t *data);
     std::uint32_t dioReadAll(std::uint32_t deviceIndex, std::uint32_t *data);
@@ -31,6 +31,8 @@ public:
     // The device an index addresses (ORVUSB_ONLY_DEVICE: the only one present, when it is a TALVO-24), or
     // null.
     const Device *resolve(std::uint32_t deviceIndex) const;
+    // resolve(), and null too when the board there is pulled out (talvo-sim unplug).
+    const Device *pluggedIn(std::uint32_t deviceIndex);
     StateFile &state();
 
 private:

@@ -32,6 +32,7 @@ const char *const kUsage =
     "Usage: talvo-sim [--device N] show [--once]\n"
     "       talvo-sim [--device N] set TARGET=VALUE... (or TARGET VALUE...)\n"
     "       talvo-sim [--device N] reset\n"
+    "       talvo-sim [--device N] unplug | plug\n"
     "       talvo-sim [--device N] play FILE\n"
     "       talvo-sim check\n"
     "\n"
@@ -46,6 +47,9 @@ const char *const kUsage =
     "                talvo24-io takes it, or TARGET VALUE:\n"
     "                  talvo-sim set A3=0      talvo-sim set B 0x5a\n"
     "  reset         puts the board back to its power-on state (inputs high, relays open)\n"
+    "  unplug        pulls the board out: programs no longer find it, and their calls on it fail\n"
+    "                as on a board that is gone\n"
+    "  plug          plugs it back in, at its power-on state\n"
     "  play FILE     drives the digital lines from a recording (VCD or CSV, as talvo24-io\n"
     "                records them) at its own timing; the relays in it are left out (Ctrl+C ends)\n"
     "  check         says whether ORVUSB_SIM_DEVICES is well formed and which devices it gives;\n"
@@ -130,7 +134,7 @@ std::string describe(const DeviceList &devices, std::uint32_t index, const State
     std::string text;
     if (!devices.error.empty())
         text += "Warning  ORVUSB_SIM_DEVICES is malformed: " + devices.error + "; programs find no devices\n";
-    text += "Device   " + std::to_string(index) + " " + name + "\n";
+    text += "Device   " + std::to_string(index) + " " + name + (board.unplugged ? ", unplugged" : "") + "\n";
     text += "State    " + state.path() + (state.shared() ? "" : " (not shared)") + "\n";
     text += "Bits              7 6 5 4 3 2 1 0\n";
     for (int port = 0; port < 2; ++port) {
@@ -334,6 +338,13 @@ int main(int argc, char **argv)
         if (arg != argc)
             return usageError("reset takes no arguments");
         state->change(index, [](BoardSlot &board) { resetBoard(board); });
+        return 0;
+    }
+    if (command == "unplug" || command == "plug") {
+        if (arg != argc)
+            return usageError(command + " takes no arguments");
+        const bool plugged = command == "plug";
+        state->change(index, [plugged](BoardSlot &board) { setPlugged(board, plugged); });
         return 0;
     }
     return usageError("unknown command \"" + command + "\"");

@@ -385,6 +385,37 @@ private Q_SLOTS:
         QVERIFY(messages.lines.isEmpty());
     }
 
+    // A board pulled out through the state file (as talvo-sim unplug does) is gone for a program that holds
+    // it open, and comes back at its power-on state with the outside world's levels kept.
+    void unpluggedBoardIsGoneUntilPluggedBackIn()
+    {
+        Messages messages;
+        Simulator program(parseDeviceList("0:0x8032:A;5:0x8032:B"), statePath(), messages.reporter());
+        const std::unique_ptr<StateFile> outside = StateFile::open(statePath(), messages.reporter());
+        closeRelays(program, 0x81);
+        outside->change(0, [](BoardSlot &board) { setOutside(board, 0xFFFF, 0x1234); });
+        outside->change(0, [](BoardSlot &board) { setPlugged(board, false); });
+
+        const std::uint8_t mask = 0;
+        const std::uint32_t data = 0x00FF0000;
+        std::uint32_t levels = 0xDEADBEEF, length = 8;
+        char name[8] = {};
+        QCOMPARE(program.getDevices(), 1u << 5);
+        QCOMPARE(program.queryDeviceInfo(0, nullptr, &length, name, nullptr, nullptr),
+                 ORVUSB_ERROR_NO_DEVICE);
+        QCOMPARE(program.dioReadAll(0, &levels), ORVUSB_ERROR_NO_DEVICE);
+        QCOMPARE(levels, 0xDEADBEEFu);
+        QCOMPARE(program.dioWrite1(0, 16, ORVUSB_FALSE), ORVUSB_ERROR_NO_DEVICE);
+        QCOMPARE(program.dioConfigure(0, 0, &mask, &data), ORVUSB_ERROR_NO_DEVICE);
+        QCOMPARE(program.dioReadAll(5, &levels), ORVUSB_SUCCESS);
+
+        outside->change(0, [](BoardSlot &board) { setPlugged(board, true); });
+        QCOMPARE(program.getDevices(), (1u << 0) | (1u << 5));
+        QCOMPARE(program.dioReadAll(0, &levels), ORVUSB_SUCCESS);
+        QCOMPARE(levels, 0x00001234u); // relays open again, the inputs where the outside world holds them
+        QVERIFY(messages.lines.isEmpty());
+    }
+
     void untrustedStateFileIsReplaced_data()
     {
         QTest::addColumn<QString>("kind");
