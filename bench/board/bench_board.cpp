@@ -58,11 +58,14 @@ void BM_PollAgainstBareLoop(benchmark::State &state)
                         cancel.request();
                     });
                     if (state.range(0) == 0) {
-                        talvo24::Watcher watcher(board, {talvo24::allLines, talvo24::Edge::Both, 0us});
+                        talvo24::Watcher watcher(board);
                         watcher.next(std::nullopt, &cancel);
                     } else {
                         talvo24::record(board,
-                                        {g_runtime + "/bench.vcd", g_runtime + "/bench.csv", 0us, "bench"},
+                                        talvo24::RecordOptions()
+                                            .setVcdPath(g_runtime + "/bench.vcd")
+                                            .setCsvPath(g_runtime + "/bench.csv")
+                                            .setProgram("bench"),
                                         &cancel);
                     }
                     stopper.join();
@@ -104,7 +107,7 @@ void BM_ChangeToReturn(benchmark::State &state)
             std::atomic<bool> ready{false};
             std::thread waiter([&] {
                 if (useLibrary) {
-                    talvo24::Watcher watcher(board, {1u, talvo24::Edge::Both, 0us});
+                    talvo24::Watcher watcher(board, talvo24::WatchOptions().setLines(1u));
                     ready = true;
                     watcher.next(5s);
                     returned = Clock::now();

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-// One ORVUSB call at a time in the process: the maker's library promises nothing about threads, and a
-// waiting thread polls while another sets lines.
+// One ORVUSB call at a time in the process: the maker's library promises nothing about threads, and the
+// poll thread reads while other threads set lines.
 namespace talvo24 {
 
 std::mutex &callLock();

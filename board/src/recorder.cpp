@@ -61,9 +61,9 @@ std::string Recorder::finish(const PollStats &stats)
     if (m_vcd) {
         char comment[160];
         std::snprintf(comment, sizeof comment, "polled %llu times in %s s: %.1f per second, %llu missed",
-                      static_cast<unsigned long long>(stats.polls), secondsText(stats.elapsed).c_str(),
-                      stats.rate(), static_cast<unsigned long long>(stats.missed));
-        m_vcd->append(vcdEnd(stats.elapsed.count(), comment));
+                      static_cast<unsigned long long>(stats.polls()), secondsText(stats.elapsed()).c_str(),
+                      stats.rate(), static_cast<unsigned long long>(stats.missed()));
+        m_vcd->append(vcdEnd(stats.elapsed().count(), comment));
     }
     std::string error;
     for (RecordFile *file : {m_vcd.get(), m_csv.get()}) {

@@ -56,7 +56,7 @@ private Q_SLOTS:
         m_state = talvosim::StateFile::open(talvosim::stateFilePath(&error), talvosim::reportToStderr);
         QVERIFY(m_state->shared());
         m_board = std::make_unique<talvo24::Board>();
-        QCOMPARE(m_board->index(), talvo24::reservedIndex);
+        QCOMPARE(m_board->index(), 0u);
     }
 
     void init()
@@ -111,11 +111,10 @@ private Q_SLOTS:
             [] { talvo24::parseEdge("up"); },
             [] { talvo24::parseDuration("5"); },
             [&] { board.waitFor(24, true); },
+            [&] { board.waitFor(0, true, talvo24::WaitOptions().setDebounce(-1ms)); },
             [&] {
-                board.waitFor(0, true, {std::nullopt, -1ms, nullptr});
-            },
-            [&] {
-                board.waitForEdge(0, talvo24::Edge::Both, {std::chrono::hours(24 * 8), 0us, nullptr});
+                board.waitForEdge(0, talvo24::Edge::Both,
+                                  talvo24::WaitOptions().setTimeout(std::chrono::hours(24 * 8)));
             },
             [&] {
                 board.pulse({{{2, 0}, 1}}, 0us);
@@ -172,68 +171,71 @@ private Q_SLOTS:
     // the filter passes only its kind, and other lines say nothing.
     void edges()
     {
-        talvo24::Watcher watcher(*m_board, {1u << 0 | 1u << 9, talvo24::Edge::Falling, 0us});
+        talvo24::Watcher watcher(
+            *m_board, talvo24::WatchOptions().setLines(1u << 0 | 1u << 9).setEdge(talvo24::Edge::Falling));
         QCOMPARE(watcher.levels() & 0xFFFF, 0xFFFFu);
         const Clock::time_point before = Clock::now();
         driveLine(0, false);
         talvo24::WaitResult result = watcher.next(5s);
-        QCOMPARE(result.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(result.event.line, 0);
-        QCOMPARE(result.event.value, false);
-        QVERIFY(result.event.time >= before && result.event.time <= Clock::now());
+        QCOMPARE(result.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(result.event().line(), 0);
+        QCOMPARE(result.event().value(), false);
+        QVERIFY(result.event().time() >= before && result.event().time() <= Clock::now());
         // A rise and a change of an unwatched line are not events; the next fall is.
         driveLine(0, true);
         driveLine(1, false);
-        QCOMPARE(watcher.next(20ms).status, talvo24::WaitStatus::TimedOut);
+        QCOMPARE(watcher.next(20ms).status(), talvo24::WaitStatus::TimedOut);
         QCOMPARE(watcher.levels() & 3u, 3u); // A0 was seen rising, A1 is not watched
         // Two lines in one poll: both, lowest first, at the same time.
         drive(1u << 0 | 1u << 9, 0);
         result = watcher.next(5s);
         const talvo24::WaitResult second = watcher.next(0us);
-        QCOMPARE(result.event.line, 0);
-        QCOMPARE(second.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(second.event.line, 9);
-        QVERIFY(second.event.time == result.event.time);
+        QCOMPARE(result.event().line(), 0);
+        QCOMPARE(second.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(second.event().line(), 9);
+        QVERIFY(second.event().time() == result.event().time());
     }
 
     // A change counts once the level has held the debounce time; a bounce shorter than that is no change.
     void debounce()
     {
-        talvo24::Watcher watcher(*m_board, {1u << 2, talvo24::Edge::Both, 300ms});
+        talvo24::Watcher watcher(*m_board, talvo24::WatchOptions().setLines(1u << 2).setDebounce(300ms));
         driveLine(2, false);
-        QCOMPARE(watcher.next(5ms).status, talvo24::WaitStatus::TimedOut);
+        QCOMPARE(watcher.next(5ms).status(), talvo24::WaitStatus::TimedOut);
         driveLine(2, true);
-        QCOMPARE(watcher.next(400ms).status, talvo24::WaitStatus::TimedOut);
+        QCOMPARE(watcher.next(400ms).status(), talvo24::WaitStatus::TimedOut);
         const Clock::time_point before = Clock::now();
         driveLine(2, false);
         const talvo24::WaitResult result = watcher.next(5s);
-        QCOMPARE(result.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(result.event.value, false);
+        QCOMPARE(result.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(result.event().value(), false);
         // Timed when the level was first seen, not when it had held long enough.
-        QVERIFY(result.event.time >= before && Clock::now() - result.event.time >= 300ms);
+        QVERIFY(result.event().time() >= before && Clock::now() - result.event().time() >= 300ms);
     }
 
     void waitAtOnceOnChangeOnTimeout()
     {
         talvo24::Board &board = *m_board;
         // Already there: reached without waiting at all, even with no time to wait.
-        talvo24::WaitResult result = board.waitFor(3, true, {0us, 0us, nullptr});
-        QCOMPARE(result.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(result.event.line, 3);
+        talvo24::WaitResult result = board.waitFor(3, true, talvo24::WaitOptions().setTimeout(0us));
+        QCOMPARE(result.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(result.event().line(), 3);
         // Not there and no change: the timeout.
-        QCOMPARE(board.waitFor(3, false, {30ms, 0us, nullptr}).status, talvo24::WaitStatus::TimedOut);
-        // An edge wait does not take the level that already holds: it waits for the next change.
-        QCOMPARE(board.waitForEdge(3, talvo24::Edge::Rising, {30ms, 0us, nullptr}).status,
+        QCOMPARE(board.waitFor(3, false, talvo24::WaitOptions().setTimeout(30ms)).status(),
                  talvo24::WaitStatus::TimedOut);
+        // An edge wait does not take the level that already holds: it waits for the next change.
+        QCOMPARE(
+            board.waitForEdge(3, talvo24::Edge::Rising, talvo24::WaitOptions().setTimeout(30ms)).status(),
+            talvo24::WaitStatus::TimedOut);
         // A change from another thread ends the wait.
         std::thread driver([&] {
             std::this_thread::sleep_for(50ms);
             driveLine(3, false);
         });
-        result = board.waitForEdge(3, talvo24::Edge::Falling, {10s, 0us, nullptr});
+        result = board.waitForEdge(3, talvo24::Edge::Falling, talvo24::WaitOptions().setTimeout(10s));
         driver.join();
-        QCOMPARE(result.status, talvo24::WaitStatus::Reached);
-        QCOMPARE(result.event.value, false);
+        QCOMPARE(result.status(), talvo24::WaitStatus::Reached);
+        QCOMPARE(result.event().value(), false);
     }
 
     // One thread waits while another uses the same board; the wait ends on the change or on a cancel.
@@ -243,7 +245,8 @@ private Q_SLOTS:
         talvo24::Cancel cancel;
         std::atomic<int> status{-1};
         std::thread waiter([&] {
-            status = static_cast<int>(board.waitFor(12, false, {std::nullopt, 0us, &cancel}).status);
+            status = static_cast<int>(
+                board.waitFor(12, false, talvo24::WaitOptions().setCancel(&cancel)).status());
         });
         for (std::uint32_t i = 0; i < 200; ++i) {
             board.set(talvo24::parseTarget("C"), i & 0xFF);
@@ -255,7 +258,8 @@ private Q_SLOTS:
         QCOMPARE(status.load(), static_cast<int>(talvo24::WaitStatus::Reached));
 
         std::thread interrupted([&] {
-            status = static_cast<int>(board.waitFor(12, true, {std::nullopt, 0us, &cancel}).status);
+            status =
+                static_cast<int>(board.waitFor(12, true, talvo24::WaitOptions().setCancel(&cancel)).status());
         });
         std::this_thread::sleep_for(20ms);
         cancel.request();
@@ -275,11 +279,12 @@ private Q_SLOTS:
             std::this_thread::sleep_for(30ms);
             cancel.request();
         });
-        const talvo24::RecordSummary summary =
-            talvo24::record(*m_board, {vcd, csv, 0us, "tst_board"}, &cancel);
+        const talvo24::RecordSummary summary = talvo24::record(
+            *m_board, talvo24::RecordOptions().setVcdPath(vcd).setCsvPath(csv).setProgram("tst_board"),
+            &cancel);
         driver.join();
-        QCOMPARE(summary.changes, 1u);
-        QVERIFY(summary.stats.polls > 1);
+        QCOMPARE(summary.changes(), 1u);
+        QVERIFY(summary.stats().polls() > 1);
         QFile csvFile(QString::fromStdString(csv));
         QVERIFY(csvFile.open(QIODevice::ReadOnly));
         const QList<QByteArray> rows = csvFile.readAll().split('\n');

@@ -1,9 +1,10 @@
 #include "commands.h"
 
 #include "stopsignals.h"
+#include "talvo24/readback.h"
 #include "talvo24/recording.h"
+#include "talvo24/watcher.h"
 
-#include <bit>
 #include <csignal>
 
 namespace tools {
@@ -25,61 +26,19 @@ std::string portLetter(int port)
     return std::string(1, static_cast<char>('A' + port));
 }
 
-// The lines the assignments write, and the level each should then read.
-void written(const std::vector<Assignment> &assignments, std::uint32_t &mask, std::uint32_t &wanted)
+// Reads back what was written and says what the library finds in it, errors and warnings alike. Returns
+// false when a line does not read what was written.
+bool checkReadBack(const CommandContext &context, std::uint32_t before,
+                   const std::vector<Assignment> &assignments)
 {
-    for (const Assignment &assignment : assignments) {
-        const Target &target = assignment.target;
-        const std::uint32_t levels = assignment.value
-                                     << (8 * target.port + (target.isPort() ? 0 : target.bit));
-        mask |= target.mask();
-        wanted = (wanted & ~target.mask()) | levels;
+    bool ok = true;
+    for (const talvo24::ReadBackProblem &problem :
+         talvo24::checkReadBack(before, context.board.readAll(), assignments)) {
+        const bool warning = problem.kind() == talvo24::ReadBackProblem::Kind::Warning;
+        say(context, (warning ? "warning: " : "") + problem.message());
+        ok = ok && warning;
     }
-}
-
-// Reads back what was written. A digital line that does not read its level belongs to a port that does not
-// drive; a relay that does not is a fault of the board. Returns false on either, after saying so. The
-// library reports neither a port's direction nor the tristate state, so a digital line that read its new
-// level already before the write proves nothing: unless another line of its port changed and read back
-// (then the port drives), that is said as a warning, since an input port's lines float at 1.
-bool checkReadBack(const CommandContext &context, std::uint32_t before, std::uint32_t mask,
-                   std::uint32_t wanted)
-{
-    const std::uint32_t levels = context.board.readAll();
-    const std::uint32_t wrong = (levels ^ wanted) & mask;
-    const std::uint32_t proven = (before ^ wanted) & mask & ~wrong;
-    for (int port = 0; port < 3; ++port) {
-        const std::uint32_t portWrong = (wrong >> (8 * port)) & 0xFFu;
-        const std::uint32_t portUnproven = (mask & ~wrong & ~proven) >> (8 * port) & 0xFFu;
-        const bool warn = port < 2 && !portWrong && portUnproven && !((proven >> (8 * port)) & 0xFFu);
-        if (!portWrong && !warn)
-            continue;
-        const std::uint32_t lines = portWrong ? portWrong : portUnproven;
-        const int line = 8 * port + std::countr_zero(lines);
-        const int others = std::popcount(lines) - 1;
-        const std::string more = others > 0
-                                     ? " (and " + std::to_string(others) + " more line" +
-                                           (others > 1 ? "s" : "") + " of port " + portLetter(port) + ")"
-                                     : std::string();
-        const std::string fix =
-            "talvo24-io config --out " + portLetter(port) + " makes it an output and turns tristate off";
-        if (warn) {
-            say(context, "warning: " + lineName(line) + " already read " +
-                             std::to_string((levels >> line) & 1u) + more +
-                             ", so the read-back cannot tell whether port " + portLetter(port) +
-                             " drives it; if it is an input or tristate is on, " + fix);
-            continue;
-        }
-        std::string message = lineName(line) + " reads " + std::to_string((levels >> line) & 1u) +
-                              " after writing " + std::to_string((wanted >> line) & 1u) + more;
-        if (port < 2)
-            message +=
-                ": port " + portLetter(port) + " does not drive: it is an input, or tristate is on; " + fix;
-        else
-            message += ": the relay did not switch";
-        say(context, message);
-    }
-    return wrong == 0;
+    return ok;
 }
 
 int get(const Invocation &invocation, const CommandContext &context)
@@ -97,10 +56,8 @@ int get(const Invocation &invocation, const CommandContext &context)
 int set(const Invocation &invocation, const CommandContext &context)
 {
     const std::uint32_t before = context.board.readAll();
-    std::uint32_t mask = 0, wanted = 0;
-    written(invocation.assignments, mask, wanted);
     context.board.set(invocation.assignments);
-    return checkReadBack(context, before, mask, wanted) ? kExitSuccess : kExitFailure;
+    return checkReadBack(context, before, invocation.assignments) ? kExitSuccess : kExitFailure;
 }
 
 int config(const Invocation &invocation, const CommandContext &context)
@@ -122,13 +79,11 @@ int config(const Invocation &invocation, const CommandContext &context)
 int pulse(const Invocation &invocation, const CommandContext &context)
 {
     const std::uint32_t before = context.board.readAll();
-    std::uint32_t mask = 0, wanted = 0;
-    written(invocation.assignments, mask, wanted);
     int status = kExitSuccess;
     // The library puts the previous values back, the last written first, however the pulse ends.
     const bool waited =
         context.board.pulse(invocation.assignments, invocation.duration, &context.cancel, [&] {
-            if (!checkReadBack(context, before, mask, wanted))
+            if (!checkReadBack(context, before, invocation.assignments))
                 status = kExitFailure;
         });
     if (!waited) {
@@ -170,9 +125,10 @@ int interrupted()
 // watch: the levels of the targets, then one line per change that passes the edge and debounce filters.
 int watch(const Invocation &invocation, const CommandContext &context)
 {
-    talvo24::Watcher watcher(
-        context.board,
-        {linesOf(invocation.targets), invocation.edge.value_or(talvo24::Edge::Both), invocation.debounce});
+    talvo24::Watcher watcher(context.board, talvo24::WatchOptions()
+                                                .setLines(linesOf(invocation.targets))
+                                                .setEdge(invocation.edge.value_or(talvo24::Edge::Both))
+                                                .setDebounce(invocation.debounce));
     for (const Target &target : invocation.targets)
         std::fprintf(context.out, "0.000000 %s=%s\n", targetName(target).c_str(),
                      formatValue(target, target.valueIn(watcher.levels())).c_str());
@@ -192,16 +148,17 @@ int watch(const Invocation &invocation, const CommandContext &context)
         if (invocation.duration.count())
             left = std::chrono::ceil<std::chrono::microseconds>(end - now);
         const talvo24::WaitResult result = watcher.next(left, &context.cancel);
-        if (result.status == talvo24::WaitStatus::Interrupted)
+        if (result.status() == talvo24::WaitStatus::Interrupted ||
+            result.status() == talvo24::WaitStatus::Closed)
             break;
-        if (result.status == talvo24::WaitStatus::TimedOut)
+        if (result.status() == talvo24::WaitStatus::TimedOut)
             continue;
-        const talvo24::Event &event = result.event;
-        std::fprintf(
-            context.out, "%s %s=%d\n",
-            secondsText(std::chrono::duration_cast<std::chrono::microseconds>(event.time - watcher.started()))
-                .c_str(),
-            lineName(event.line).c_str(), event.value ? 1 : 0);
+        const talvo24::Event &event = result.event();
+        std::fprintf(context.out, "%s %s=%d\n",
+                     secondsText(std::chrono::duration_cast<std::chrono::microseconds>(event.time() -
+                                                                                       watcher.started()))
+                         .c_str(),
+                     lineName(event.line()).c_str(), event.value() ? 1 : 0);
         ++changes;
         // Events of one poll are printed together; the output reaches a pipe at once.
         if (std::fflush(context.out) != 0) {
@@ -216,17 +173,21 @@ int watch(const Invocation &invocation, const CommandContext &context)
 int wait(const Invocation &invocation, const CommandContext &context)
 {
     const int line = invocation.targets.front().line();
-    const talvo24::WaitOptions options{invocation.timeout, invocation.debounce, &context.cancel};
+    const talvo24::WaitOptions options = talvo24::WaitOptions()
+                                             .setTimeout(invocation.timeout)
+                                             .setDebounce(invocation.debounce)
+                                             .setCancel(&context.cancel);
     const talvo24::Clock::time_point start = talvo24::Clock::now();
     const talvo24::WaitResult result =
         invocation.edge ? context.board.waitForEdge(line, *invocation.edge, options)
                         : context.board.waitFor(line, invocation.assignments.front().value != 0, options);
-    switch (result.status) {
+    switch (result.status()) {
     case talvo24::WaitStatus::Reached: {
-        const auto after = std::chrono::duration_cast<std::chrono::microseconds>(result.event.time - start);
+        const auto after =
+            std::chrono::duration_cast<std::chrono::microseconds>(result.event().time() - start);
         std::fprintf(context.out, "%s %s=%d\n",
                      secondsText(std::max(after, std::chrono::microseconds(0))).c_str(),
-                     lineName(line).c_str(), result.event.value ? 1 : 0);
+                     lineName(line).c_str(), result.event().value() ? 1 : 0);
         return kExitSuccess;
     }
     case talvo24::WaitStatus::TimedOut:
@@ -237,6 +198,7 @@ int wait(const Invocation &invocation, const CommandContext &context)
                 " within " + shortSeconds(*invocation.timeout) + " s");
         return kExitTimeout;
     case talvo24::WaitStatus::Interrupted:
+    case talvo24::WaitStatus::Closed:
         break;
     }
     return interrupted();
@@ -249,13 +211,18 @@ int record(const Invocation &invocation, const CommandContext &context)
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        const talvo24::RecordSummary summary = talvo24::record(
-            context.board, {invocation.vcdPath, invocation.csvPath, invocation.duration, context.version},
-            &context.cancel);
-        std::fprintf(
-            context.err, "talvo24-io: recorded %llu changes in %s s (%.1f polls per second, %llu missed)\n",
-            static_cast<unsigned long long>(summary.changes), secondsText(summary.stats.elapsed).c_str(),
-            summary.stats.rate(), static_cast<unsigned long long>(summary.stats.missed));
+        const talvo24::RecordSummary summary = talvo24::record(context.board,
+                                                               talvo24::RecordOptions()
+                                                                   .setVcdPath(invocation.vcdPath)
+                                                                   .setCsvPath(invocation.csvPath)
+                                                                   .setDuration(invocation.duration)
+                                                                   .setProgram(context.version),
+                                                               &context.cancel);
+        const talvo24::PollStats &stats = summary.stats();
+        std::fprintf(context.err,
+                     "talvo24-io: recorded %llu changes in %s s (%.1f polls per second, %llu missed)\n",
+                     static_cast<unsigned long long>(summary.changes()), secondsText(stats.elapsed()).c_str(),
+                     stats.rate(), static_cast<unsigned long long>(stats.missed()));
     } catch (const talvo24::RecordError &failed) {
         say(context, failed.what());
         return kExitFailure;
@@ -293,12 +260,12 @@ int runList(std::FILE *out)
     // Every index the library reports, whatever its number; a device that vanished between the two calls
     // is still listed, as absent.
     for (const talvo24::DeviceInfo &device : talvo24::listDevices()) {
-        if (!device.present) {
-            std::fprintf(out, "%u  -       absent\n", device.index);
+        if (!device.present()) {
+            std::fprintf(out, "%u  -       absent\n", device.index());
             continue;
         }
-        std::fprintf(out, "%u  0x%04x  %-8s  %s\n", device.index, device.productId,
-                     device.isTalvo24() ? "TALVO-24" : "other", device.name.c_str());
+        std::fprintf(out, "%u  0x%04x  %-8s  %s\n", device.index(), device.productId(),
+                     device.isTalvo24() ? "TALVO-24" : "other", device.name().c_str());
     }
     return kExitSuccess;
 }

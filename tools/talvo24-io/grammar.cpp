@@ -2,6 +2,7 @@
 
 #include "strictnumber.h"
 #include "talvo24/errors.h"
+#include "talvo24/recording.h"
 
 #include <cctype>
 #include <map>
@@ -426,7 +427,8 @@ ParsedArguments parseArguments(const QStringList &arguments)
             error = "record needs --vcd FILE or --csv FILE";
         else if (invocation.vcdPath == "-" && invocation.csvPath == "-")
             error = "only one of --vcd and --csv can be standard output (-)";
-        else if (invocation.vcdPath == invocation.csvPath)
+        else if (!invocation.vcdPath.empty() && !invocation.csvPath.empty() &&
+                 talvo24::sameFile(invocation.vcdPath, invocation.csvPath))
             error = "--vcd and --csv name the same file";
         break;
     }

@@ -46,7 +46,8 @@ private:
 class RecordSummary {
 public:
     RecordSummary() noexcept = default;
-    RecordSummary(std::uint64_t changes, const PollStats &stats) noexcept : m_stats(stats), m_changes(changes) {}
+    RecordSummary(std::uint64_t changes, const PollStats &stats) noexcept : m_stats(stats), m_changes(changes)
+    {}
 
     std::uint64_t changes() const noexcept { return m_changes; }
     const PollStats &stats() const noexcept { return m_stats; }
@@ -74,6 +75,11 @@ private:
     std::chrono::microseconds m_keptUntil;
     bool m_keptAny;
 };
+
+// True when the two paths name one file, by whatever path: the same file (device and inode, so hard and
+// symbolic links too) when it exists, else the same path once resolved; "-" stands for what standard output
+// is. record() refuses two such paths; talvo24-io checks its arguments with it.
+TALVO24_API bool sameFile(const std::string &first, const std::string &second);
 
 // Records until the duration or `cancel` (or the board's close()). DeviceError when a read fails (the files
 // then end at the last poll that succeeded), RecordError as above, InvalidArgument for options that do not go
