@@ -201,13 +201,17 @@ class SimBoard:
         pairs.extend(lines.items())
         if not pairs:
             raise TypeError("set() needs at least one line or port")
+        from talvo24 import _core  # the board library's reader of names and values
+
         arguments = []
         for name, level in pairs:
             if isinstance(level, bool):
                 level = int(level)
-            if not isinstance(level, int):
-                raise ValueError(f"{name} takes a number, not {level!r}")
-            arguments += [name, str(level)]
+            if not isinstance(name, str) or not isinstance(level, int):
+                raise TypeError(f"set() takes a line or port name and an int, not {name!r}={level!r}")
+            # Checked here, so that a bad value is said with its line's name, as Board.set says it.
+            value = _core.parse_value(name, level)
+            arguments += [name, str(value)]
         self._talvo_sim_run(device, "set", *arguments)
 
     @overload
