@@ -4,10 +4,12 @@ pytest loads the plugin by itself once the package is installed; ``-p talvo24.te
 ``pytest_plugins = ["talvo24.testing"]`` in a ``conftest.py`` name it explicitly (for example when the
 package is only on ``PYTHONPATH``). A test asks for the ``simboard`` fixture::
 
+    import talvo24
+
     def test_relay_follows_input(simboard):
         with talvo24.Board() as board:
             simboard.set("B3", 0)          # the outside world pulls input B3 low
-            ...
+            board.set(C0=1 - board.get("B3"))   # what the program under test does
             assert simboard.get("C0") == 1
 
 Each test gets a runtime folder of its own (``XDG_RUNTIME_DIR``), so its simulated boards start in their
