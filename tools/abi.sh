@@ -13,7 +13,7 @@
 # library's private ones. The library must be built with debug information (the default preset's
 # RelWithDebInfo). Exit status: 0 as above, 1 a finding or a refusal, 2 a usage error.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 
 baseline=board/abi/libtalvo24.abi
 headers=board/include/talvo24
@@ -22,7 +22,7 @@ usage() {
     echo "usage: tools/abi.sh check|update [BUILD-DIR]" >&2
     exit 2
 }
-[ $# -ge 1 ] && [ $# -le 2 ] || usage
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then usage; fi
 verb=$1
 build=${2:-build}
 case $verb in
