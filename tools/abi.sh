@@ -41,11 +41,19 @@ keptSoname=$([ -f "$baseline" ] && sed -n "1s/.* soname='\([^']*\)'.*/\1/p" "$ba
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# compare: abidiff's report of the kept ABI against the library in $work/report; its exit status (bits: 1
-# error, 2 usage, 4 a change, 8 a change known to be incompatible).
+# describe FILE: the library's public ABI as abidw writes it, without the paths of this checkout.
+describe() {
+    abidw --no-corpus-path --no-comp-dir-path --no-show-locs --drop-private-types --headers-dir "$headers" \
+        --out-file "$1" "$library"
+}
+
+# compare: abidiff's report of the kept ABI against the library's in $work/report; its exit status (bits: 1
+# error, 2 usage, 4 a change, 8 a change known to be incompatible). Both sides are abidw's descriptions made
+# alike: against the library itself, with the headers given for one side only, abidiff filters out a
+# changed size of a public class as if it were private.
 compare() {
-    abidiff --no-show-locs --drop-private-types --headers-dir2 "$headers" "$baseline" "$library" \
-        >"$work/report" 2>&1
+    describe "$work/abi" || return 1
+    abidiff --no-show-locs "$baseline" "$work/abi" >"$work/report" 2>&1
 }
 
 # changedOrRemoved: true when the report names a removed or changed function or variable (additions aside).
@@ -113,7 +121,6 @@ elif [ -f "$baseline" ]; then
     echo "abi: a new SONAME, $soname (the kept ABI was $keptSoname's)"
 fi
 mkdir -p "$(dirname "$baseline")"
-abidw --no-corpus-path --no-comp-dir-path --no-show-locs --drop-private-types --headers-dir "$headers" \
-    --out-file "$work/abi" "$library" || exit 1
+[ -f "$work/abi" ] || describe "$work/abi" || exit 1
 mv "$work/abi" "$baseline"
 echo "abi: $baseline now holds $soname's ABI; commit it"
