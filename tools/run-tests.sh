@@ -6,6 +6,9 @@
 # is not 0 when any test still fails. The package test (label package) runs, alone, with the unit tests.
 #   --sanitize   the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (preset asan, in
 #                build-asan/); any sanitizer finding fails the test it occurs in
+#   --threads    the tests labelled threads (the board library used from several threads at once) built with
+#                ThreadSanitizer (preset tsan, in build-tsan/, which builds only what they need); any report
+#                fails the test
 #   -DVAR=VALUE  a cache setting for the builds' configure (CI's -DTALVO_WERROR=ON)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -18,16 +21,25 @@ e2e_exclude='^$'
 presets=(default)
 settings=()
 sanitize=0
+threads=0
 for arg in "$@"; do
     case $arg in
     --sanitize) sanitize=1 ;;
+    --threads) threads=1 ;;
     -D*) settings+=("$arg") ;;
     *)
-        echo "usage: tools/run-tests.sh [--sanitize] [-DVAR=VALUE...]" >&2
+        echo "usage: tools/run-tests.sh [--sanitize | --threads] [-DVAR=VALUE...]" >&2
         exit 2
         ;;
     esac
 done
+if [ "$threads" = 1 ]; then
+    # No real-window tests and nothing else of the tree: the preset builds the library, the simulated board
+    # and the threads tests alone, and its test preset picks them by their label.
+    bash tools/bootstrap.sh tsan "${settings[@]}" || exit 1
+    ctest --preset tsan -j "$(nproc)"
+    exit
+fi
 if [ "$sanitize" = 1 ]; then
     preset=asan
     build=build-asan

@@ -4,10 +4,12 @@ pytest loads the plugin by itself once the package is installed; ``-p talvo24.te
 ``pytest_plugins = ["talvo24.testing"]`` in a ``conftest.py`` name it explicitly (for example when the
 package is only on ``PYTHONPATH``). A test asks for the ``simboard`` fixture::
 
+    import talvo24
+
     def test_relay_follows_input(simboard):
         with talvo24.Board() as board:
             simboard.set("B3", 0)          # the outside world pulls input B3 low
-            ...
+            board.set(C0=1 - board.get("B3"))   # what the program under test does
             assert simboard.get("C0") == 1
 
 Each test gets a runtime folder of its own (``XDG_RUNTIME_DIR``), so its simulated boards start in their
@@ -201,13 +203,17 @@ class SimBoard:
         pairs.extend(lines.items())
         if not pairs:
             raise TypeError("set() needs at least one line or port")
+        from talvo24 import _core  # the board library's reader of names and values
+
         arguments = []
         for name, level in pairs:
             if isinstance(level, bool):
                 level = int(level)
-            if not isinstance(level, int):
-                raise ValueError(f"{name} takes a number, not {level!r}")
-            arguments += [name, str(level)]
+            if not isinstance(name, str) or not isinstance(level, int):
+                raise TypeError(f"set() takes a line or port name and an int, not {name!r}={level!r}")
+            # Checked here, so that a bad value is said with its line's name, as Board.set says it.
+            value = _core.parse_value(name, level)
+            arguments += [name, str(value)]
         self._talvo_sim_run(device, "set", *arguments)
 
     @overload

@@ -3,6 +3,9 @@ pulses, waits, watches and recordings."""
 
 from __future__ import annotations
 
+import selectors
+import subprocess
+import sys
 import threading
 import time
 from pathlib import Path
@@ -41,7 +44,7 @@ def test_get_set_and_config_by_name(simboard: SimBoard) -> None:
 @pytest.mark.parametrize(
     "present, opens, reason, indexes",
     [
-        ([(0, 0x8032)], talvo24._core.RESERVED_INDEX, None, None),
+        ([(0, 0x8032)], 0, None, None),
         ([(0, 0x8033), (2, 0x8032)], 2, None, None),
         ([(0, 0x8032), (5, 0x8032)], None, "ambiguous", [0, 5]),
         ([(1, 0x8033)], None, "no board", None),
@@ -159,6 +162,49 @@ def test_watch_ends_at_its_timeout(simboard: SimBoard) -> None:
         assert list(board.watch("B", timeout=0.05)) == []
 
 
+def test_watch_hands_out_what_came_before_its_timeout(simboard: SimBoard) -> None:
+    with talvo24.Board() as board:
+        changes = board.watch("B2", timeout=0.5)
+        for level in (0, 1, 0, 1, 0, 1):
+            simboard.set("B2", level)
+        time.sleep(0.7)
+        assert [event.value for event in changes] == [0, 1, 0, 1, 0, 1]
+        assert changes.closed
+
+
+def test_events_count_what_the_queue_dropped(simboard: SimBoard) -> None:
+    with talvo24.Board() as board:
+        changes = board.watch("B", queue_size=2, timeout=5)
+        for line, level in (("B1", 0), ("B2", 0), ("B1", 1), ("B3", 0)):
+            simboard.set(line, level)
+        time.sleep(0.1)
+        first, second = next(changes), next(changes)
+        line, value, when = first  # an Event unpacks as (line, value, time)
+        assert (line, value, when) == (first.line, first.value, first.time)
+        # Four changes, two kept: the two oldest dropped, as the first one taken says.
+        assert [(event.line, event.seqno, event.dropped) for event in (first, second)] == [("B1", 3, 2), ("B3", 4, 0)]
+        assert (first.line_seqno, second.line_seqno) == (2, 1)
+
+
+def test_a_watch_works_with_selectors(simboard: SimBoard) -> None:
+    with talvo24.Board() as board, board.watch("B6", timeout=5) as changes:
+        selector = selectors.DefaultSelector()
+        selector.register(changes, selectors.EVENT_READ)
+        assert selector.select(timeout=0.05) == []
+        simboard.set("B6", 0)
+        assert [key.fileobj for key, _ in selector.select(timeout=5)] == [changes]
+        assert next(changes).line == "B6"
+
+
+@pytest.mark.parametrize("edge", ["falling", "FALLING", talvo24.Edge.FALLING])
+def test_edges_by_name_or_enum(simboard: SimBoard, edge) -> None:
+    with talvo24.Board() as board:
+        changes = board.watch("B7", edge=edge, count=2, timeout=5)
+        for level in (0, 1, 0):
+            simboard.set("B7", level)
+        assert [event.value for event in changes] == [0, 0]
+
+
 def test_a_recording_replays_on_the_board(simboard: SimBoard, tmp_path: Path) -> None:
     vcd, csv = tmp_path / "bench.vcd", tmp_path / "bench.csv"
     with talvo24.Board() as board:
@@ -181,3 +227,19 @@ def test_a_closed_board_refuses_calls(simboard: SimBoard) -> None:
     assert watch.closed and list(watch) == []
     with pytest.raises(ValueError, match="closed board"):
         board.get()
+
+
+def test_the_module_as_a_program_shows_the_board(simboard: SimBoard) -> None:
+    simboard.set("B", 0x5A)
+    simboard.add_board(3, 0x8033, "OTHER")
+    shown = subprocess.run([sys.executable, "-m", "talvo24"], capture_output=True, text=True)
+    assert (shown.returncode, shown.stderr) == (0, "")
+    assert shown.stdout.splitlines() == [
+        "device 0: 0x8032 TALVO-24 TALVO-24",
+        "device 3: 0x8033 other OTHER",
+        "device 0: A=0xff B=0x5a C=0x00",
+    ]
+    simboard.remove_board(0)
+    shown = subprocess.run([sys.executable, "-m", "talvo24"], capture_output=True, text=True)
+    assert shown.returncode == 1
+    assert shown.stderr.startswith("talvo24: ") and "Traceback" not in shown.stderr

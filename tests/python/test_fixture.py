@@ -41,7 +41,7 @@ def test_boards_come_and_go(simboard: SimBoard) -> None:
     simboard.set("B0", 0, device=4)
     assert simboard.get("B", device=4) == 0xFE
     simboard.remove_board(0)
-    with talvo24.Board() as board:  # the one left, by the reserved index
+    with talvo24.Board() as board:  # the one left
         assert board.get("C7") == 1
     with pytest.raises(ValueError):
         simboard.remove_board(0)
@@ -52,7 +52,7 @@ def test_boards_come_and_go(simboard: SimBoard) -> None:
     [
         (("C0", 1), "relays"),
         (("A8", 1), "A8"),
-        (("A3", 2), "0 or 1"),
+        (("A3", 2), 'line A3 takes 0 or 1, not "2"'),
     ],
 )
 def test_set_refuses_what_the_outside_world_cannot_do(simboard: SimBoard, arguments, words) -> None:
