@@ -71,7 +71,7 @@ run missing 0 0
 [ -z "$calls" ] || fail "apt or cmake was called: $calls"
 [ ! -e "$tree/build" ] || fail "build/ was made"
 grep -q "^Installing needs root" <<<"$err" || fail "does not say that installing needs root: $err"
-grep -qx "apt-get update && apt-get install -y --no-install-recommends cmake g++ make .* python3-mypy" \
+grep -qx "apt-get update && apt-get install -y --no-install-recommends cmake g++ make .* python3-paho-mqtt openssl systemd" \
     <<<"$err" || fail "no command that installs the missing packages: $err"
 
 run installed 1 0 default asan -DTALVO_WERROR=ON
