@@ -145,7 +145,11 @@ class Watch(_WatchBase):
                 return taken[0]
             if self._over():
                 break
-            _wait_readable(self._watcher.fd, self._remaining())
+            try:
+                _wait_readable(self._watcher.fd, self._remaining())
+            except BaseException:
+                self.close()  # Ctrl+C ends the watch with the iteration
+                raise
         raise StopIteration
 
     def __enter__(self) -> Watch:
