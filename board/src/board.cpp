@@ -130,16 +130,18 @@ void checkPorts(std::uint8_t outputPorts)
         throw InvalidArgument("only ports A and B have a direction (bit 0 port A, bit 1 port B)");
 }
 
-// The level each line of the assignments is to take, over `levels`, in order.
-std::uint32_t applied(std::uint32_t levels, const std::vector<Assignment> &assignments)
+// The assignments, in order, one line at a time (the six calls write no port at once).
+void write(const internal::BoardCore &core, const std::vector<Assignment> &assignments)
 {
     for (const Assignment &assignment : assignments) {
         const Target &target = assignment.target;
-        const std::uint32_t value = assignment.value
-                                    << (8 * target.port + (target.isPort() ? 0 : target.bit));
-        levels = (levels & ~target.mask()) | value;
+        const std::uint32_t levels = assignment.value
+                                     << (8 * target.port + (target.isPort() ? 0 : target.bit));
+        for (int line = 0; line < lineCount; ++line) {
+            if (target.mask() >> line & 1u)
+                core.write1(line, (levels >> line & 1u) != 0);
+        }
     }
-    return levels;
 }
 
 } // namespace
@@ -270,14 +272,7 @@ void Board::set(const std::vector<Assignment> &assignments)
 {
     for (const Assignment &assignment : assignments)
         checkValue(assignment.target, assignment.value);
-    const internal::BoardCore &core = open(m_impl);
-    for (const Assignment &assignment : assignments) {
-        const std::uint32_t levels = applied(0, {assignment});
-        for (int line = 0; line < lineCount; ++line) {
-            if (assignment.target.mask() >> line & 1u)
-                core.write1(line, (levels >> line & 1u) != 0);
-        }
-    }
+    write(open(m_impl), assignments);
 }
 
 void Board::configure(std::uint8_t outputPorts, bool tristate)
@@ -326,13 +321,7 @@ bool Board::pulse(const std::vector<Assignment> &assignments, std::chrono::micro
     };
     bool waited = false;
     try {
-        for (const Assignment &assignment : assignments) {
-            const std::uint32_t levels = applied(0, {assignment});
-            for (int line = 0; line < lineCount; ++line) {
-                if (assignment.target.mask() >> line & 1u)
-                    core.write1(line, (levels >> line & 1u) != 0);
-            }
-        }
+        write(core, assignments);
         if (whileSet)
             whileSet();
         waited = sleepUntil(Clock::now() + duration, cancel, core);

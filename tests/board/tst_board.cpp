@@ -1,12 +1,15 @@
 // The board library against the simulated board: names, the line operations, edges, debounce, waits (at
-// once, on a change, on timeout, interrupted, from one thread while another uses the board) and a device
-// that goes away during a wait. The inputs are driven as talvo-sim drives them, through the state file.
+// once, on a change, on timeout, interrupted, from one thread while another uses the board), the poll that
+// runs while its owner is busy, closing from another thread, overlapping pulses, recordings and a device
+// that goes away. The inputs are driven as talvo-sim drives them, through the state file.
 #include "orvusb.h"
 #include "simboard.h"
 #include "statefile.h"
 #include "talvo24/talvo24.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,8 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using talvo24::Clock;
@@ -300,6 +305,206 @@ private Q_SLOTS:
         QVERIFY(dump.contains("$version tst_board $end"));
     }
 
+    // The poll runs while the owner is busy: a 100 ms pulse on an input while it sleeps is two events, in
+    // order, numbered from 1.
+    void changesWhileBusyAreKept()
+    {
+        talvo24::Watcher watcher(*m_board, talvo24::WatchOptions().setLines(1u << 1));
+        std::thread driver([&] {
+            driveLine(1, false);
+            std::this_thread::sleep_for(100ms);
+            driveLine(1, true);
+        });
+        std::this_thread::sleep_for(300ms);
+        driver.join();
+        const std::vector<talvo24::Event> events = watcher.readEvents();
+        QCOMPARE(events.size(), std::size_t{2});
+        QCOMPARE(events[0].value(), false);
+        QCOMPARE(events[1].value(), true);
+        QCOMPARE(events[0].seqno(), 1u);
+        QCOMPARE(events[1].seqno(), 2u);
+        QCOMPARE(events[1].lineSeqno(), 2u);
+        QCOMPARE(events[0].dropped(), 0u);
+    }
+
+    // A full queue drops its oldest event; the next one taken says how many went, and the numbers skip them.
+    void fullQueueDropsTheOldest()
+    {
+        talvo24::Watcher watcher(*m_board, talvo24::WatchOptions().setLines(1u << 6).setQueueSize(2));
+        bool level = true;
+        for (int change = 0; change < 5; ++change) {
+            level = !level;
+            driveLine(6, level);
+            // Each change seen by the poll before the next, however loaded the machine.
+            while (((watcher.rawLevels() >> 6) & 1u) != (level ? 1u : 0u))
+                std::this_thread::sleep_for(1ms);
+        }
+        pollfd readable{watcher.fd(), POLLIN, 0};
+        QCOMPARE(::poll(&readable, 1, 0), 1);
+        const std::vector<talvo24::Event> events = watcher.readEvents();
+        QCOMPARE(events.size(), std::size_t{2});
+        QCOMPARE(events[0].seqno(), 4u);
+        QCOMPARE(events[0].dropped(), 3u);
+        QCOMPARE(events[1].seqno(), 5u);
+        QCOMPARE(events[1].dropped(), 0u);
+        // Taken: the descriptor no longer polls readable.
+        QCOMPARE(::poll(&readable, 1, 0), 0);
+    }
+
+    // close() from another thread ends a next() at once as Closed, for the watcher and for its board; a
+    // watcher outlives its board; a pulse under way puts its line back and reports that it was cut short.
+    void closeFromAnotherThread()
+    {
+        auto board = std::make_unique<talvo24::Board>(0);
+        talvo24::Watcher watcher(*board);
+        talvo24::Watcher second(*board, talvo24::WatchOptions().setLines(1u << 8)); // nothing drives B0
+        std::atomic<int> status{-1};
+        std::thread waiter([&] { status = static_cast<int>(watcher.next().status()); });
+        std::this_thread::sleep_for(20ms);
+        watcher.close();
+        waiter.join();
+        QCOMPARE(status.load(), static_cast<int>(talvo24::WaitStatus::Closed));
+        QVERIFY(watcher.ended());
+
+        std::atomic<bool> pulsed{true};
+        std::thread pulser([&] { pulsed = board->pulse({{{2, 0}, 1}}, std::chrono::hours(1)); });
+        while (m_board->get("C0") != 1)
+            std::this_thread::sleep_for(1ms);
+        std::thread waiting([&] { status = static_cast<int>(second.next().status()); });
+        std::this_thread::sleep_for(20ms);
+        board->close();
+        pulser.join();
+        waiting.join();
+        QVERIFY(!pulsed);
+        QCOMPARE(m_board->get("C0"), 0u);
+        QCOMPARE(status.load(), static_cast<int>(talvo24::WaitStatus::Closed));
+        QVERIFY_THROWS_EXCEPTION(talvo24::ClosedError, board->readAll());
+        QVERIFY_THROWS_EXCEPTION(talvo24::ClosedError, talvo24::Watcher{*board});
+        board.reset();
+        QCOMPARE(second.next(0us).status(), talvo24::WaitStatus::Closed);
+        QVERIFY(second.readEvents().empty());
+    }
+
+    // A configure on one thread never undoes a relay written on another: the read of the levels it keeps
+    // and the configuration are one step.
+    void configureKeepsOtherThreadsWrites()
+    {
+        talvo24::Board &board = *m_board;
+        std::atomic<bool> done{false};
+        std::thread configurer([&] {
+            while (!done)
+                board.configure(0, false);
+        });
+        int lost = 0;
+        for (std::uint32_t i = 1; i <= 2000; ++i) {
+            board.set(talvo24::Target{2, -1}, i & 0xFF);
+            lost += board.get("C") != (i & 0xFF) ? 1 : 0;
+        }
+        done = true;
+        configurer.join();
+        QCOMPARE(lost, 0);
+        QCOMPARE(board.get("C"), 2000u & 0xFF);
+    }
+
+    // Overlapping pulses of one line put back the level from before the first, whichever ends last.
+    void overlappingPulsesRestoreTheFirstLevel()
+    {
+        talvo24::Board &board = *m_board;
+        QCOMPARE(board.get("C2"), 0u);
+        std::thread first([&] { board.pulse({{{2, 2}, 1}}, 60ms); });
+        while (board.get("C2") != 1)
+            std::this_thread::sleep_for(1ms);
+        std::thread second([&] { board.pulse({{{2, 2}, 1}}, 120ms); });
+        first.join();
+        second.join();
+        QCOMPARE(board.get("C2"), 0u);
+    }
+
+    // The board opened alone keeps its real index, so it stays reachable when another device is plugged in
+    // beside it; when it goes, the error says so and names the device and the result.
+    void openedAloneStaysReachable()
+    {
+        const auto restore = qScopeGuard([] { qunsetenv("ORVUSB_SIM_DEVICES"); });
+        qputenv("ORVUSB_SIM_DEVICES", "2:0x8032:TALVO-24");
+        talvo24::Board board;
+        QCOMPARE(board.index(), 2u);
+        qputenv("ORVUSB_SIM_DEVICES", "2:0x8032:TALVO-24;5:0x8033:OTHER-BOARD");
+        board.set(talvo24::Target{2, 1}, 1);
+        QCOMPARE(board.get("C1"), 1u);
+        qputenv("ORVUSB_SIM_DEVICES", "5:0x8033:OTHER-BOARD");
+        try {
+            board.readAll();
+            QFAIL("no error");
+        } catch (const talvo24::DeviceError &error) {
+            QVERIFY(error.gone());
+            QCOMPARE(error.index(), 2u);
+            QCOMPARE(std::string(error.what()),
+                     "device 2 is gone: DIO_ReadAll failed with ORVUSB_ERROR_NO_DEVICE (1)");
+        }
+        QCOMPARE(std::string(talvo24::DeviceError("DIO_Write1", 2, 3).what()),
+                 "DIO_Write1 failed on device 3 with ORVUSB_ERROR_INVALID_ARGUMENT (2)");
+    }
+
+    // The VCD and the CSV may not be one file, by whatever path; two files are recorded.
+    void recordRefusesOneFileTwice_data()
+    {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same path") << "r.vcd" << true;
+        QTest::newRow("./ in front") << "./r.vcd" << true;
+        QTest::newRow("through a folder and back") << "sub/../r.vcd" << true;
+        QTest::newRow("symbolic link") << "link" << true;
+        QTest::newRow("hard link") << "hard" << true;
+        QTest::newRow("another file") << "r.csv" << false;
+    }
+    void recordRefusesOneFileTwice()
+    {
+        QFETCH(QString, csv);
+        QFETCH(bool, same);
+        QTemporaryDir dir;
+        const QByteArray saved = QDir::currentPath().toLocal8Bit();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(QString::fromLocal8Bit(saved)); });
+        QVERIFY(QDir().mkdir(QStringLiteral("sub")));
+        QFile existing(QStringLiteral("r.vcd"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("kept\n");
+        existing.close();
+        QCOMPARE(::symlink("r.vcd", "link"), 0);
+        QCOMPARE(::link("r.vcd", "hard"), 0);
+        const talvo24::RecordOptions options =
+            talvo24::RecordOptions().setVcdPath("r.vcd").setCsvPath(csv.toStdString()).setDuration(5ms);
+        QCOMPARE(talvo24::sameFile("r.vcd", csv.toStdString()), same);
+        if (same) {
+            QVERIFY_THROWS_EXCEPTION(talvo24::InvalidArgument, talvo24::record(*m_board, options));
+            QVERIFY(existing.open(QIODevice::ReadOnly));
+            QCOMPARE(existing.readAll(), QByteArray("kept\n"));
+            return;
+        }
+        QVERIFY(talvo24::record(*m_board, options).stats().polls() >= 1);
+        QFile table(csv);
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QVERIFY(table.readAll().startsWith("time,A0"));
+        // Not yet there, the two are still told apart by their resolved paths.
+        QVERIFY(talvo24::sameFile("new.csv", "sub/../new.csv"));
+        QVERIFY(!talvo24::sameFile("new.csv", "sub/new.csv"));
+    }
+
+    // A failed read ends the poll: the events queued before it come first, then the error.
+    void queuedEventsBeforeTheFailure()
+    {
+        talvo24::Watcher watcher(*m_board, talvo24::WatchOptions().setLines(1u << 7));
+        driveLine(7, false);
+        while (watcher.rawLevels() & (1u << 7))
+            std::this_thread::sleep_for(1ms);
+        g_gone = true;
+        while (!watcher.ended())
+            std::this_thread::sleep_for(1ms);
+        QCOMPARE(watcher.readEvents().size(), std::size_t{1});
+        QVERIFY_THROWS_EXCEPTION(talvo24::DeviceError, watcher.next(0us));
+        QVERIFY_THROWS_EXCEPTION(talvo24::DeviceError, watcher.readEvents());
+    }
+
     // A device that goes away ends the wait with an error, not a hang.
     void deviceGoneDuringWait()
     {
@@ -313,6 +518,8 @@ private Q_SLOTS:
         } catch (const talvo24::DeviceError &error) {
             QCOMPARE(error.code(), ORVUSB_ERROR_NO_DEVICE);
             QCOMPARE(error.call(), std::string("DIO_ReadAll"));
+            QCOMPARE(std::string(error.what()),
+                     "device 0 is gone: DIO_ReadAll failed with ORVUSB_ERROR_NO_DEVICE (1)");
         }
         unplug.join();
     }

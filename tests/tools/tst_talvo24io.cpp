@@ -165,6 +165,8 @@ private Q_SLOTS:
         row("config: positional", "config A", "error: config takes only");
         row("record: no file", "record --duration 1s", "error: record needs --vcd FILE or --csv FILE");
         row("record: same file", "record --vcd x --csv x", "error: --vcd and --csv name the same file");
+        row("record: same file by another path", "record --vcd x --csv ./x",
+            "error: --vcd and --csv name the same file");
         row("record: positional", "record A3 --vcd x", "error: record takes only");
         row("missing option value", "watch --count", "error: --count needs a value");
         row("flag with a value", "--help=yes", "error: --help takes no value");

@@ -65,7 +65,8 @@ enum class WaitStatus : std::uint32_t {
 class WaitResult {
 public:
     WaitResult() noexcept = default;
-    explicit WaitResult(WaitStatus status, const Event &event = {}) noexcept : m_event(event), m_status(status)
+    explicit WaitResult(WaitStatus status, const Event &event = {}) noexcept
+        : m_event(event), m_status(status)
     {}
 
     WaitStatus status() const noexcept { return m_status; }
@@ -76,7 +77,7 @@ public:
 private:
     Event m_event;
     WaitStatus m_status = WaitStatus::TimedOut;
-    std::uint32_t m_reserved[7] = {};
+    [[maybe_unused]] std::uint32_t m_reserved[7] = {}; // room for 1.x
 };
 static_assert(sizeof(WaitResult) == 96, "WaitResult's size is part of the 1.x interface");
 
@@ -106,7 +107,7 @@ private:
     std::uint64_t m_polls = 0;
     std::uint64_t m_missed = 0;
     std::chrono::microseconds m_elapsed{0};
-    std::uint64_t m_reserved[5] = {};
+    [[maybe_unused]] std::uint64_t m_reserved[5] = {}; // room for 1.x
 };
 static_assert(sizeof(PollStats) == 64, "PollStats' size is part of the 1.x interface");
 

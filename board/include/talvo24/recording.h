@@ -55,7 +55,7 @@ public:
 private:
     PollStats m_stats;
     std::uint64_t m_changes = 0;
-    std::uint64_t m_reserved[3] = {};
+    [[maybe_unused]] std::uint64_t m_reserved[3] = {}; // room for 1.x
 };
 static_assert(sizeof(RecordSummary) == 96, "RecordSummary's size is part of the 1.x interface");
 
