@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -200,6 +202,48 @@ void translate(std::exception_ptr exception)
     }
 }
 
+// A board the module opened. Every one still open when the interpreter has finished is closed then, before
+// the process exits: threads that Python no longer runs (daemon threads in a wait or a watch) still hold
+// boards open, and the library's poll threads must not outlive what the process tears down after Python.
+class OpenedBoard : public talvo24::Board {
+public:
+    explicit OpenedBoard(std::optional<std::uint32_t> device) : Board(device)
+    {
+        const std::lock_guard<std::mutex> locked(mutex());
+        opened().insert(this);
+    }
+    ~OpenedBoard()
+    {
+        const std::lock_guard<std::mutex> locked(mutex());
+        opened().erase(this);
+    }
+    OpenedBoard(const OpenedBoard &) = delete;
+    OpenedBoard &operator=(const OpenedBoard &) = delete;
+    OpenedBoard(OpenedBoard &&) = delete;
+    OpenedBoard &operator=(OpenedBoard &&) = delete;
+
+    // For Py_AtExit, which runs once the interpreter has finished: no Python is called.
+    static void closeAll()
+    {
+        const std::lock_guard<std::mutex> locked(mutex());
+        for (OpenedBoard *board : opened())
+            board->close();
+    }
+
+private:
+    // Never destroyed: closeAll() runs while the process is being torn down.
+    static std::mutex &mutex()
+    {
+        static auto *const lock = new std::mutex;
+        return *lock;
+    }
+    static std::set<OpenedBoard *> &opened()
+    {
+        static auto *const boards = new std::set<OpenedBoard *>;
+        return *boards;
+    }
+};
+
 } // namespace
 
 } // namespace pytalvo24
@@ -208,6 +252,7 @@ using namespace pytalvo24;
 
 PYBIND11_MODULE(_core, m)
 {
+    Py_AtExit(&OpenedBoard::closeAll);
     m.doc() = "The TALVO-24 board library, as the talvo24 package uses it; use talvo24 itself.";
     py::register_exception_translator(translate);
 
@@ -268,20 +313,19 @@ PYBIND11_MODULE(_core, m)
         .def("clear", &talvo24::Cancel::clear)
         .def_property_readonly("requested", &talvo24::Cancel::requested);
 
-    py::class_<talvo24::Board>(m, "Board")
+    py::class_<OpenedBoard>(m, "Board")
         .def(py::init([](std::optional<std::uint32_t> device) {
-                 return released([device] { return std::make_unique<talvo24::Board>(device); });
+                 return released([device] { return std::make_unique<OpenedBoard>(device); });
              }),
              py::arg("device") = py::none())
         .def_property_readonly("index", &talvo24::Board::index)
         .def_property_readonly("name", &talvo24::Board::name)
         .def_property_readonly("closed", &talvo24::Board::closed)
-        .def("read_all",
-             [](const talvo24::Board &board) { return released([&] { return board.readAll(); }); })
+        .def("read_all", [](const OpenedBoard &board) { return released([&] { return board.readAll(); }); })
         // Writes, then reads back as talvo24-io set does, and returns what the read-back found.
         .def(
             "set",
-            [](talvo24::Board &board, const std::vector<std::pair<std::string, py::object>> &pairs) {
+            [](OpenedBoard &board, const std::vector<std::pair<std::string, py::object>> &pairs) {
                 const std::vector<talvo24::Assignment> list = assignments(pairs);
                 return findings(released([&] {
                     const std::uint32_t before = board.readAll();
@@ -292,7 +336,7 @@ PYBIND11_MODULE(_core, m)
             py::arg("pairs"))
         .def(
             "configure",
-            [](talvo24::Board &board, std::uint8_t ports, bool tristate) {
+            [](OpenedBoard &board, std::uint8_t ports, bool tristate) {
                 released([&] { board.configure(ports, tristate); });
             },
             py::arg("ports"), py::arg("tristate"))
@@ -301,7 +345,7 @@ PYBIND11_MODULE(_core, m)
         // duration passed, and the findings.
         .def(
             "pulse",
-            [](talvo24::Board &board, const std::vector<std::pair<std::string, py::object>> &pairs,
+            [](OpenedBoard &board, const std::vector<std::pair<std::string, py::object>> &pairs,
                std::int64_t micro, talvo24::Cancel &cancel) {
                 const std::vector<talvo24::Assignment> list = assignments(pairs);
                 return released([&] {
@@ -318,7 +362,7 @@ PYBIND11_MODULE(_core, m)
             py::arg("pairs"), py::arg("micro"), py::arg("cancel"))
         .def(
             "wait_for",
-            [](talvo24::Board &board, int line, bool value, std::optional<std::int64_t> timeout,
+            [](OpenedBoard &board, int line, bool value, std::optional<std::int64_t> timeout,
                std::int64_t debounce, const talvo24::Cancel &cancel) {
                 const talvo24::WaitOptions options = waitOptions(timeout, debounce, &cancel);
                 return toTuple(released([&] { return board.waitFor(line, value, options); }));
@@ -326,7 +370,7 @@ PYBIND11_MODULE(_core, m)
             py::arg("line"), py::arg("value"), py::arg("timeout"), py::arg("debounce"), py::arg("cancel"))
         .def(
             "wait_for_edge",
-            [](talvo24::Board &board, int line, const std::string &edge, std::optional<std::int64_t> timeout,
+            [](OpenedBoard &board, int line, const std::string &edge, std::optional<std::int64_t> timeout,
                std::int64_t debounce, const talvo24::Cancel &cancel) {
                 const talvo24::Edge parsed = talvo24::parseEdge(edge);
                 const talvo24::WaitOptions options = waitOptions(timeout, debounce, &cancel);
@@ -335,7 +379,7 @@ PYBIND11_MODULE(_core, m)
             py::arg("line"), py::arg("edge"), py::arg("timeout"), py::arg("debounce"), py::arg("cancel"))
         .def(
             "record",
-            [](talvo24::Board &board, const std::string &vcd, const std::string &csv, std::int64_t duration,
+            [](OpenedBoard &board, const std::string &vcd, const std::string &csv, std::int64_t duration,
                const std::string &program, const talvo24::Cancel &cancel) {
                 talvo24::RecordOptions options;
                 options.setVcdPath(vcd).setCsvPath(csv).setDuration(Micro(duration)).setProgram(program);
@@ -345,10 +389,10 @@ PYBIND11_MODULE(_core, m)
                                        static_cast<double>(summary.stats().elapsed().count()) / 1e6);
             },
             py::arg("vcd"), py::arg("csv"), py::arg("duration"), py::arg("program"), py::arg("cancel"))
-        .def("close", [](talvo24::Board &board) { released([&] { board.close(); }); });
+        .def("close", [](OpenedBoard &board) { released([&] { board.close(); }); });
 
     py::class_<talvo24::Watcher>(m, "Watcher")
-        .def(py::init([](const talvo24::Board &board, std::uint32_t lines, const std::string &edge,
+        .def(py::init([](const OpenedBoard &board, std::uint32_t lines, const std::string &edge,
                          std::int64_t debounce, std::size_t queueSize) {
                  talvo24::WatchOptions options;
                  options.setLines(lines)

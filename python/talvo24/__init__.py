@@ -37,7 +37,7 @@ from __future__ import annotations
 
 from . import _core
 from ._arguments import Edge, EdgeName
-from ._board import Board, devices
+from ._board import VERSION, Board, devices
 from ._callbacks import Listener
 from ._durations import Duration
 from ._errors import ClosedError, DeviceError, OpenError, ReadBackError, ReadBackWarning, RecordError
@@ -67,7 +67,7 @@ __all__ = [
     "TALVO24_PRODUCT_ID",
 ]
 
-__version__ = "1.0"
+__version__ = VERSION
 
 #: The product ID a TALVO-24 reports.
 TALVO24_PRODUCT_ID: int = _core.TALVO24_PRODUCT_ID

@@ -23,7 +23,8 @@ if TYPE_CHECKING:
 
 __all__ = ["Board", "devices"]
 
-_VERSION = "1.0"
+#: The package's version, which its recordings name as the program that made them.
+VERSION = "1.0"
 _Finding = tuple[str, int, str]
 _Waited = tuple[str, "tuple[str, int, float, int, int, int, int] | None"]
 
@@ -379,6 +380,6 @@ class Board:
         micro = 0 if duration is None else _durations.micro(duration, "the recording's duration", False)
         board = self._live()
         cancel = _core.Cancel()
-        program = f"talvo24 Python module {_VERSION}"
+        program = f"talvo24 Python module {VERSION}"
         result = _blocking.run(lambda: board.record(paths[0], paths[1], micro, program, cancel), cancel)
         return RecordSummary(*result)

@@ -54,6 +54,7 @@ class _WatchBase:
         self._deadline = None if timeout_us is None else time.monotonic() + timeout_us / 1e6
         self._watcher = _core.Watcher(board._live(), mask, edge_name, debounce_us, size)
         self._levels = self._watcher.levels  # the library's follow the poll; these stay the first read's
+        self._queued: collections.deque[Event] = collections.deque()  # taken, not yet handed out (asyncio)
         self._closed = False
         board._watches.add(self)
 
@@ -145,7 +146,11 @@ class Watch(_WatchBase):
                 return taken[0]
             if self._over():
                 break
-            _wait_readable(self._watcher.fd, self._remaining())
+            try:
+                _wait_readable(self._watcher.fd, self._remaining())
+            except BaseException:
+                self.close()  # Ctrl+C ends the watch with the iteration
+                raise
         raise StopIteration
 
     def __enter__(self) -> Watch:
@@ -164,19 +169,6 @@ class AsyncWatch(_WatchBase):
     """The asynchronous iterator :meth:`Board.events` returns; an asynchronous context manager that closes
     it. The event loop waits on the watch's descriptor, without a thread of its own.
     """
-
-    def __init__(
-        self,
-        board: Board,
-        lines: str | Iterable[str] | None,
-        edge: Edge | EdgeName,
-        debounce: Duration,
-        timeout: Duration | None,
-        count: int | None,
-        queue_size: int,
-    ) -> None:
-        super().__init__(board, lines, edge, debounce, timeout, count, queue_size)
-        self._queued: collections.deque[Event] = collections.deque()
 
     def __aiter__(self) -> AsyncWatch:
         return self

@@ -69,6 +69,7 @@ def test_a_board_that_goes_away_ends_a_wait_with_its_code(simboard: SimBoard) ->
         with pytest.raises(talvo24.DeviceError) as raised:
             board.wait("B2", 0, timeout=10)
         assert (raised.value.code, raised.value.call) == (ORVUSB_ERROR_NO_DEVICE, "DIO_ReadAll")
+        assert (raised.value.code_name, raised.value.gone) == ("ORVUSB_ERROR_NO_DEVICE", True)
         with pytest.raises(talvo24.DeviceError) as raised:
             board.set(C0=1)
         assert raised.value.code == ORVUSB_ERROR_NO_DEVICE
