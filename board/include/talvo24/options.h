@@ -11,7 +11,8 @@
 
 // How a wait or a watch is to behave. Options keep their state private and are set by chained setters, so
 // that a later 1.x release can add one without changing what programs built against 1.0 hold:
-//   board.waitForEdge(line, Edge::Falling, WaitOptions().setTimeout(10s).setDebounce(5ms).setCancel(&cancel));
+//   board.waitForEdge(line, Edge::Falling,
+//   WaitOptions().setTimeout(10s).setDebounce(5ms).setCancel(&cancel));
 // Every setter checks its value and throws InvalidArgument, in talvo24-io's words, for one out of range.
 namespace talvo24 {
 
