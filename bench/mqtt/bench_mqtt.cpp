@@ -23,6 +23,7 @@
 #include "statefile.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -278,8 +279,8 @@ struct Tally {
     std::mutex mutex;
     int received = 0;
     int repeats = 0;
-    int last[16];
-    Tally() { std::fill(std::begin(last), std::end(last), -1); }
+    std::array<int, 16> last{};
+    Tally() { last.fill(-1); }
     void take(int line, int level)
     {
         const std::lock_guard<std::mutex> locked(mutex);
