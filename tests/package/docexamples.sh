@@ -25,8 +25,12 @@ man_example() {
         inside && /^\.(EE|fi)$/ { exit } inside && block { print } inside && /^\.(EX|nf)$/ { block = 1 }' \
         "$source/packaging/man/$1" | sed 's/\\e/\\/g; s/\\-/-/g; s/\\(aq/'"'"'/g; s/\\&//g'
 }
-cxx() { c++ -std=c++20 -Wall -Wextra -Werror -I"$source/board/include" "$@" -L"$build/lib" -ltalvo24 \
-    -Wl,-rpath,"$build/lib"; }
+# TALVO_CXXFLAGS: the build's own flags, split into words as the build gives them.
+cxx() {
+    # shellcheck disable=SC2086
+    "${CXX:-c++}" -std=c++20 -Wall -Wextra -Werror ${TALVO_CXXFLAGS:-} -I"$source/board/include" "$@" \
+        -L"$build/lib" -ltalvo24 -Wl,-rpath,"$build/lib"
+}
 
 # talvo24(3): B0 held low first, so the wait returns at once; the pulse ends by itself and puts C0 back.
 man_example talvo24.3.in >"$work/example.cpp"
