@@ -28,6 +28,7 @@ mkdir -p "$out" "$root/run/user/0" && chmod 700 "$root/run/user/0"
 # command started in the background is stopped by its process id. Called in a subshell only.
 in_root() { exec chroot "$root" env XDG_RUNTIME_DIR=/run/user/0 HOME=/root bash -c "exec $1"; }
 # The broker as the mosquitto package runs it: its defaults, on the usual port of this namespace's loopback.
+: >"$out/broker.log"
 chroot "$root" mosquitto >"$out/broker.log" 2>&1 &
 pids+=($!)
 until_true 10 grep -q running "$out/broker.log" || fail "no broker: $(cat "$out/broker.log")"
@@ -54,10 +55,12 @@ while IFS= read -r line; do
         [ -z "$message" ] || until_true 10 seen "$message" || fail "$command: no '$message' in: $(cat "$out/sub.log")"
     done <<<"$expected"
 done <"$commands"
-# The pulse ends by itself: C1 on, then off.
-until_true 10 seen "talvo24/bench/C1/state OFF" && grep -n 'talvo24/bench/C1/state' "$out/sub.log" | tail -n 2 |
-    cut -d: -f2- | paste -sd' ' | grep -qx 'talvo24/bench/C1/state ON talvo24/bench/C1/state OFF' ||
-    fail "the pulse of C1: $(grep C1 "$out/sub.log")"
+# The pulse ends by itself: C1's last two states are on, then off.
+pulse_ended() {
+    [ "$(grep '^talvo24/bench/C1/state ' "$out/sub.log" | tail -n 2 | paste -sd' ')" = \
+        "talvo24/bench/C1/state ON talvo24/bench/C1/state OFF" ]
+}
+until_true 10 pulse_ended || fail "the pulse of C1: $(grep C1 "$out/sub.log")"
 # Home Assistant's view: one device "TALVO-24 bench", a switch per relay, a binary sensor per input line.
 chroot "$root" mosquitto_sub -v -t 'homeassistant/#' --retained-only -W 2 >"$out/discovery.log" 2>/dev/null
 switches=$(grep -c '^homeassistant/switch/talvo24_bench/c[0-7]/config {.*"name":"TALVO-24 bench"' "$out/discovery.log")

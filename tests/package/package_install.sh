@@ -202,15 +202,15 @@ out=$(private_system_run "cd '$checkout' && $netinstall" 2>&1) || e2e_fail "$net
 # `talvo24-mqtt --check` as that user reads it, and as another user is refused.
 facts=$(private_system_run '
     in_root() { chroot "$PRIVATE_ROOT" "$@"; }
-    as_user() { in_root setpriv --reuid="$1" --regid="$1" --init-groups "${@:2}"; }
+    as_user() { in_root setpriv --reuid="${1%:*}" --regid="${1#*:}" --init-groups "${@:2}"; }
     echo "user $(in_root getent passwd _talvo24-mqtt | cut -d: -f1,6,7)"
     echo "system $(( $(in_root id -u _talvo24-mqtt) < 1000 ))"
     echo "groups $(in_root id -nG _talvo24-mqtt)"
     echo "config $(in_root stat -c "%U:%G %a" /etc/talvo24/mqtt.toml)"
-    echo "version $(as_user _talvo24-mqtt talvo24-mqtt --version 2>&1)"
-    as_user _talvo24-mqtt talvo24-mqtt --check --config /etc/talvo24/mqtt.toml >"$PRIVATE_ROOT/tmp/check.out" 2>&1
+    echo "version $(as_user _talvo24-mqtt:_talvo24-mqtt talvo24-mqtt --version 2>&1)"
+    as_user _talvo24-mqtt:_talvo24-mqtt talvo24-mqtt --check --config /etc/talvo24/mqtt.toml >"$PRIVATE_ROOT/tmp/check.out" 2>&1
     echo "check $? $(grep -c "mqtt://localhost:1883" "$PRIVATE_ROOT/tmp/check.out")"
-    as_user nobody talvo24-mqtt --check --config /etc/talvo24/mqtt.toml >/dev/null 2>&1
+    as_user nobody:nogroup talvo24-mqtt --check --config /etc/talvo24/mqtt.toml >/dev/null 2>&1
     echo "other $?"' 2>&1)
 conffiles=$(dpkg-query --admindir="$PRIVATE_ROOT/var/lib/dpkg" -W -f '${Conffiles}' talvo24-mqtt)
 expected="user _talvo24-mqtt:/nonexistent:/usr/sbin/nologin

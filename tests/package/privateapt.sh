@@ -110,13 +110,15 @@ private_system_run() {
         bash -c "$1"' private-system "$1"
 }
 
-# private_system_leftovers: the files and links that the private root holds beyond the machine's own and
-# dpkg's database: what packages left behind once removed and purged.
+# private_system_leftovers: the files and links that the private root holds beyond the machine's own, dpkg's
+# database and what programs run there leave in /tmp and /run (memory on a real system): what packages left
+# behind once removed and purged.
 private_system_leftovers() {
     {
         (cd "$PRIVATE_SYSTEM" && find usr etc \( -type f -o -type l \) 2>/dev/null)
-        (cd "$PRIVATE_ROOT" && find . -path ./var/lib/dpkg -prune -o -path ./var/log -prune -o \
-            -path ./usr -prune -o -path ./etc -prune -o \( -type f -o -type l \) -print | sed 's|^\./||' |
+        (cd "$PRIVATE_ROOT" && find . -path ./var/lib/dpkg -prune -o -path ./var/log -prune -o -path ./tmp -prune -o \
+            -path ./run -prune -o -path ./usr -prune -o -path ./etc -prune -o \( -type f -o -type l \) -print |
+            sed 's|^\./||' |
             grep -vxE 'bin|sbin|lib|lib64')
     } | sort
 }
