@@ -166,11 +166,11 @@ for command in "${installs[@]}"; do
         e2e_fail "$command installs $(private_installed | tr '\n' ' ')"
     everything+=($(named "$command"))
 done
-# Everything the commands name, together with the Designer plugin, and then removed.
+# Everything the commands name, together with the Designer plugin, and then removed. (talvo24-mqtt, whose
+# scripts need programs in the root, is installed and removed below, in a root that has them.)
 for package in talvo24 talvo24-simboard libtalvo24-1 libtalvo24-dev python3-talvo24; do
     [[ " ${everything[*]} " == *" $package "* ]] || e2e_fail "no install command of the README names $package"
 done
-everything+=(talvo24-mqtt)
 private_apt "$work/apt"
 all=$(printf './build/%s_*.deb ' $(printf '%s\n' "${everything[@]}" talvo24-designer | sort -u))
 out=$(run_as_written "apt install $all") || e2e_fail "installing all of $all: $out"
@@ -223,7 +223,8 @@ other 2"
 [ "$facts" = "$expected" ] || e2e_fail "talvo24-mqtt installed: $facts (expected: $expected; check: $(cat "$PRIVATE_ROOT/tmp/check.out"))"
 grep -q '^ /etc/talvo24/mqtt.toml [0-9a-f]\{32\}$' <<<"$conffiles" || e2e_fail "talvo24-mqtt's conffiles to dpkg: $conffiles"
 # The units: the system unit's exposure as systemd rates it offline, and both as systemd reads them.
-unit=$PRIVATE_ROOT/usr/lib/systemd/system/talvo24-mqtt.service
+# (Outside private_system_run, what the packages put in the root lies in its upper layers.)
+unit=$PRIVATE_SYSTEM/usr/lib/systemd/system/talvo24-mqtt.service
 exposure=$(systemd-analyze security --offline=true "$unit" 2>&1 | sed -n 's/.*Overall exposure level for talvo24-mqtt.service: \([0-9.]*\).*/\1/p')
 [ -n "$exposure" ] && awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' ||
     e2e_fail "the system unit's exposure: $(systemd-analyze security --offline=true "$unit" 2>&1 | tail -n 3)"
