@@ -245,7 +245,8 @@ out=$(private_system_run "cd '$checkout' && $removal" 2>&1) || e2e_fail "$remova
     dpkg-query --admindir="$PRIVATE_ROOT/var/lib/dpkg" -W -f '${db:Status-Abbrev}' talvo24-mqtt | grep -q '^rc' ||
     e2e_fail "$removal does not keep talvo24-mqtt's configuration until a purge"
 out=$(private_system_run "apt purge talvo24-mqtt" 2>&1) || e2e_fail "apt purge talvo24-mqtt: $out"
-leftovers=$(private_system_leftovers | grep -vxE 'etc/(passwd|group|shadow|gshadow)-?|etc/\.pwd\.lock')
+# The account files are what adduser (and, where this machine has the user, its removal above) rewrote.
+leftovers=$(private_system_leftovers | grep -vxE 'etc/(passwd|group|shadow|gshadow|subuid|subgid)-?|etc/\.pwd\.lock')
 [ -z "$leftovers" ] || e2e_fail "removed and purged, talvo24-mqtt leaves: $leftovers"
 grep -q '^_talvo24-mqtt:' "$PRIVATE_SYSTEM/etc/passwd" || e2e_fail "the purge removed the system user"
 unset APT_CONFIG
