@@ -5,8 +5,10 @@ set(talvoMqttPackaging ${PROJECT_SOURCE_DIR}/packaging/mqtt)
 talvo_install_program(talvo24-mqtt talvo24-mqtt talvo24-mqtt)
 talvo_install_manual(talvo24-mqtt talvo24-mqtt)
 talvo_install_manual(talvo24-mqtt.conf talvo24-mqtt 5)
+# Shipped with the usual mode, as Debian wants: the example holds no secret, and the package's postinst gives
+# it to the service's group and takes it from others once that group exists.
 install(FILES ${talvoMqttPackaging}/talvo24-mqtt.toml DESTINATION /etc/talvo24 RENAME mqtt.toml
-    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ COMPONENT talvo24-mqtt)
+    COMPONENT talvo24-mqtt)
 install(FILES ${talvoMqttPackaging}/talvo24-mqtt.service DESTINATION lib/systemd/system COMPONENT talvo24-mqtt)
 install(FILES ${talvoMqttPackaging}/talvo24-mqtt.user.service DESTINATION lib/systemd/user
     RENAME talvo24-mqtt.service COMPONENT talvo24-mqtt)

@@ -18,8 +18,9 @@ designer=$(ls "$work"/out/talvo24-designer_*.deb) || e2e_fail "no talvo24-design
 lib=$(ls "$work"/out/libtalvo24-1_*.deb) || e2e_fail "no libtalvo24-1 package"
 dev=$(ls "$work"/out/libtalvo24-dev_*.deb) || e2e_fail "no libtalvo24-dev package"
 py=$(ls "$work"/out/python3-talvo24_*.deb) || e2e_fail "no python3-talvo24 package"
+mqttpkg=$(ls "$work"/out/talvo24-mqtt_*.deb) || e2e_fail "no talvo24-mqtt package"
 debug=()
-for package in talvo24 talvo24-simboard talvo24-designer libtalvo24-1 python3-talvo24; do
+for package in talvo24 talvo24-simboard talvo24-designer talvo24-mqtt libtalvo24-1 python3-talvo24; do
     debug+=("$(ls "$work"/out/"$package"-dbgsym_*.ddeb)") || e2e_fail "no debug symbols package for $package"
 done
 e2e_log "packages: $(cd "$work/out" && ls -s --block-size=K ./*.deb ./*.ddeb | tr '\n' ' ')"
@@ -52,6 +53,17 @@ done
 grep -q '^libstdc++6' <<<"$pyrelations" || e2e_fail "python3-talvo24 lacks the C++ runtime: $(field "$py" Depends)"
 [ "$(field "$py" Suggests)" = "python3-pytest, talvo24-simboard" ] && [ "$(field "$py" Section)" = python ] ||
     e2e_fail "python3-talvo24: Suggests $(field "$py" Suggests), Section $(field "$py" Section)"
+# The MQTT service: a board's libraries and the board library, the broker's client library and the C++
+# runtime (dpkg-shlibdeps), adduser for its scripts; the broker itself may run elsewhere.
+mqttrelations=$(sed 's/, /\n/g' <<<"$(field "$mqttpkg" Depends)")
+for needed in "talvo24-simboard | talvo24-board-libraries" "libtalvo24-1 (= $(field "$lib" Version))" adduser; do
+    grep -qxF "$needed" <<<"$mqttrelations" || e2e_fail "talvo24-mqtt does not depend on $needed: $(field "$mqttpkg" Depends)"
+done
+for needed in libmosquitto1 libstdc++6 libc6; do
+    grep -q "^$needed " <<<"$mqttrelations" || e2e_fail "talvo24-mqtt lacks $needed: $(field "$mqttpkg" Depends)"
+done
+[ "$(field "$mqttpkg" Recommends)" = mosquitto ] && [ "$(field "$mqttpkg" Section)" = net ] ||
+    e2e_fail "talvo24-mqtt: Recommends $(field "$mqttpkg" Recommends), Section $(field "$mqttpkg" Section)"
 
 # Which package holds what: our programs and controls in talvo24, the board's libraries in the simulator's.
 private=usr/$TALVO_ARCH_LIBDIR/talvo24
@@ -95,6 +107,13 @@ for f in "$extension" $pydir/talvo24/__init__.py $pydir/talvo24/testing.py $pydi
     usr/share/doc/python3-talvo24/copyright; do
     holds "$py" "$f" || e2e_fail "python3-talvo24 lacks $f"
 done
+for f in usr/bin/talvo24-mqtt etc/talvo24/mqtt.toml usr/lib/systemd/system/talvo24-mqtt.service \
+    usr/lib/systemd/user/talvo24-mqtt.service usr/share/man/man1/talvo24-mqtt.1.gz \
+    usr/share/man/man5/talvo24-mqtt.conf.5.gz usr/share/doc/talvo24-mqtt/copyright; do
+    holds "$mqttpkg" "$f" || e2e_fail "talvo24-mqtt lacks $f"
+done
+[ "$(dpkg-deb --ctrl-tarfile "$mqttpkg" | tar -xOf - ./conffiles)" = /etc/talvo24/mqtt.toml ] ||
+    e2e_fail "talvo24-mqtt's conffiles: $(dpkg-deb --ctrl-tarfile "$mqttpkg" | tar -xOf - ./conffiles)"
 # The Designer plugin goes where Qt 6's Designer looks for plugins, and links the programs' own controls.
 plugin=usr/$TALVO_ARCH_LIBDIR/qt6/plugins/designer/libtalvo24designer.so
 holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
@@ -147,7 +166,8 @@ for command in "${installs[@]}"; do
         e2e_fail "$command installs $(private_installed | tr '\n' ' ')"
     everything+=($(named "$command"))
 done
-# Everything the commands name, together with the Designer plugin, and then removed.
+# Everything the commands name, together with the Designer plugin, and then removed. (talvo24-mqtt, whose
+# scripts need programs in the root, is installed and removed below, in a root that has them.)
 for package in talvo24 talvo24-simboard libtalvo24-1 libtalvo24-dev python3-talvo24; do
     [[ " ${everything[*]} " == *" $package "* ]] || e2e_fail "no install command of the README names $package"
 done
@@ -164,6 +184,71 @@ private_apt "$work/apt"
 private_dpkg -i "$main" >"$work/apt/dpkg-alone.log" 2>&1 && e2e_fail "dpkg configures talvo24 without a board library"
 out=$(run_as_written "$repair") || e2e_fail "$repair: $out"
 private_installed | grep -qx talvo24 || e2e_fail "$repair does not configure talvo24: $out"
+
+# talvo24-mqtt as the README's "The board on the network" installs it, in a private root with this machine's
+# programs beneath it (private_system), since its scripts need them: adduser makes the service's user, the
+# configuration becomes readable by it alone. Then the README's example, run as written there; then the
+# Install section's removal and a purge leave nothing but the system user, which Debian keeps.
+mapfile -t netcommands < <(section_commands "The board on the network")
+netinstall=${netcommands[0]:-}
+[[ $netinstall == "apt install mosquitto mosquitto-clients ./build/"* ]] ||
+    e2e_fail "The board on the network does not begin with its install command: $netinstall"
+private_apt "$work/apt"
+private_system
+out=$(private_system_run "cd '$checkout' && $netinstall" 2>&1) || e2e_fail "$netinstall: $out"
+[ "$(private_installed)" = "$(named "$netinstall")" ] || e2e_fail "$netinstall installs $(private_installed | tr '\n' ' ')"
+# What the service's user is and may read, seen from inside the root: a system user without a home or a
+# login, in plugdev; the configuration root's, in the user's group, mode 0640, a conffile to dpkg.
+# `talvo24-mqtt --check` as that user reads it, and as another user is refused.
+facts=$(private_system_run '
+    in_root() { chroot "$PRIVATE_ROOT" "$@"; }
+    as_user() { in_root setpriv --reuid="${1%:*}" --regid="${1#*:}" --init-groups "${@:2}"; }
+    echo "user $(in_root getent passwd _talvo24-mqtt | cut -d: -f1,6,7)"
+    echo "system $(( $(in_root id -u _talvo24-mqtt) < 1000 ))"
+    echo "groups $(in_root id -nG _talvo24-mqtt)"
+    echo "config $(in_root stat -c "%U:%G %a" /etc/talvo24/mqtt.toml)"
+    echo "version $(as_user _talvo24-mqtt:_talvo24-mqtt talvo24-mqtt --version 2>&1)"
+    as_user _talvo24-mqtt:_talvo24-mqtt talvo24-mqtt --check --config /etc/talvo24/mqtt.toml >"$PRIVATE_ROOT/tmp/check.out" 2>&1
+    echo "check $? $(grep -c "mqtt://localhost:1883" "$PRIVATE_ROOT/tmp/check.out")"
+    as_user nobody:nogroup talvo24-mqtt --check --config /etc/talvo24/mqtt.toml >/dev/null 2>&1
+    echo "other $?"' 2>&1)
+conffiles=$(dpkg-query --admindir="$PRIVATE_ROOT/var/lib/dpkg" -W -f '${Conffiles}' talvo24-mqtt)
+expected="user _talvo24-mqtt:/nonexistent:/usr/sbin/nologin
+system 1
+groups _talvo24-mqtt plugdev
+config root:_talvo24-mqtt 640
+version talvo24-mqtt $(field "$mqttpkg" Version | sed 's/-[^-]*$//')
+check 0 1
+other 2"
+[ "$facts" = "$expected" ] || e2e_fail "talvo24-mqtt installed: $facts (expected: $expected; check: $(cat "$PRIVATE_ROOT/tmp/check.out"))"
+grep -q '^ /etc/talvo24/mqtt.toml [0-9a-f]\{32\}$' <<<"$conffiles" || e2e_fail "talvo24-mqtt's conffiles to dpkg: $conffiles"
+# The units: the system unit's exposure as systemd rates it offline, and both as systemd reads them.
+# (Outside private_system_run, what the packages put in the root lies in its upper layers.)
+unit=$PRIVATE_SYSTEM/usr/lib/systemd/system/talvo24-mqtt.service
+exposure=$(systemd-analyze security --offline=true "$unit" 2>&1 | sed -n 's/.*Overall exposure level for talvo24-mqtt.service: \([0-9.]*\).*/\1/p')
+[ -n "$exposure" ] && awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' ||
+    e2e_fail "the system unit's exposure: $(systemd-analyze security --offline=true "$unit" 2>&1 | tail -n 3)"
+e2e_log "talvo24-mqtt.service: exposure $exposure"
+for unit in /usr/lib/systemd/system/talvo24-mqtt.service /usr/lib/systemd/user/talvo24-mqtt.service; do
+    out=$(private_system_run "chroot \"\$PRIVATE_ROOT\" systemd-analyze verify --man=no $unit" 2>&1) ||
+        e2e_fail "systemd-analyze verify $unit: $out"
+done
+# The README's example after its install line, on a broker of the private network's own.
+printf '%s\n' "${netcommands[@]:1}" >"$work/network-commands"
+out=$(private_system_run "bash '$(dirname "${BASH_SOURCE[0]}")/networkexample.sh' '$work/network-commands' '$E2E_ARTIFACTS/network'" 2>&1) ||
+    e2e_fail "the README's example of the board on the network: $out"
+e2e_log "$out"
+out=$(private_system_run "cd '$checkout' && $removal" 2>&1) || e2e_fail "$removal: $out"
+[ -z "$(private_installed)" ] || e2e_fail "$removal leaves $(private_installed | tr '\n' ' ')"
+# Removed, not purged: the configuration stays, as dpkg keeps conffiles.
+[ -f "$PRIVATE_SYSTEM/etc/talvo24/mqtt.toml" ] &&
+    dpkg-query --admindir="$PRIVATE_ROOT/var/lib/dpkg" -W -f '${db:Status-Abbrev}' talvo24-mqtt | grep -q '^rc' ||
+    e2e_fail "$removal does not keep talvo24-mqtt's configuration until a purge"
+out=$(private_system_run "apt purge talvo24-mqtt" 2>&1) || e2e_fail "apt purge talvo24-mqtt: $out"
+# The account files are what adduser (and, where this machine has the user, its removal above) rewrote.
+leftovers=$(private_system_leftovers | grep -vxE 'etc/(passwd|group|shadow|gshadow|subuid|subgid)-?|etc/\.pwd\.lock')
+[ -z "$leftovers" ] || e2e_fail "removed and purged, talvo24-mqtt leaves: $leftovers"
+grep -q '^_talvo24-mqtt:' "$PRIVATE_SYSTEM/etc/passwd" || e2e_fail "the purge removed the system user"
 unset APT_CONFIG
 
 root=$work/root
@@ -313,11 +398,11 @@ appstreamcli validate --no-net --explain "$root"/usr/share/metainfo/*.xml >"$E2E
 #   also proving the call safe, so none needed the checked form (a case lintian's own explanation names).
 #   The same holds for the Python module's extension, whose few such calls copy and read fixed sizes, and for
 #   the platform library, whose only such calls are to memcpy.
-kept='^W: (talvo24(-simboard|-designer)?|libtalvo24-1|libtalvo24-dev|python3-talvo24): initial-upload-closes-no-bugs '
+kept='^W: (talvo24(-simboard|-designer|-mqtt)?|libtalvo24-1|libtalvo24-dev|python3-talvo24): initial-upload-closes-no-bugs '
 kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/bin/talvo24-iodemo\]$'
 kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/lib/[^]]*/talvo24/libtalvoplatform\.so\]$'
 kept+='|^I: python3-talvo24: hardening-no-fortify-functions \[usr/lib/python3/dist-packages/talvo24/_core\.cpython-311-x86_64-linux-gnu\.so\]$'
-lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "$lib" "$dev" "$py" "${debug[@]}" \
+lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "$lib" "$dev" "$py" "$mqttpkg" "${debug[@]}" \
     >"$E2E_ARTIFACTS/lintian.log" 2>&1 || { cat "$E2E_ARTIFACTS/lintian.log" >&2; e2e_fail "lintian failed"; }
 cat "$E2E_ARTIFACTS/lintian.log" >&2
 ! grep -E '^[EW]: |: (hardening-|binary-has-unneeded-section)' "$E2E_ARTIFACTS/lintian.log" | grep -vE "$kept" ||
