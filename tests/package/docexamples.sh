@@ -25,7 +25,7 @@ man_example() {
         inside && /^\.(EE|fi)$/ { exit } inside && block { print } inside && /^\.(EX|nf)$/ { block = 1 }' \
         "$source/packaging/man/$1" | sed 's/\\e/\\/g; s/\\-/-/g; s/\\(aq/'"'"'/g; s/\\&//g'
 }
-# TALVO_CXXFLAGS: the build's own flags, split into words as the build gives them.
+# TALVO_CXXFLAGS and TALVO_CFLAGS: the build's own flags, split into words as the build gives them.
 cxx() {
     # shellcheck disable=SC2086
     "${CXX:-c++}" -std=c++20 -Wall -Wextra -Werror ${TALVO_CXXFLAGS:-} -I"$source/board/include" "$@" \
@@ -61,7 +61,8 @@ for page in "$source"/packaging/man/[A-Z]*.3.in; do
     name=$(basename "$page" .3.in)
     { printf '#include <orvusb.h>\n#include <stdio.h>\nint main(void)\n{\n'; man_example "$(basename "$page")"
         printf 'return 0;\n}\n'; } >"$work/$name.c"
-    out=$(cc -std=c11 -Wall -Wextra -Werror -I"$source/interfaces" -o "$work/$name" "$work/$name.c" \
+    # shellcheck disable=SC2086
+    out=$("${CC:-cc}" -std=c11 -Wall -Wextra -Werror ${TALVO_CFLAGS:-} -I"$source/interfaces" -o "$work/$name" "$work/$name.c" \
         -L"$build/lib" -lORVUSB -Wl,-rpath,"$build/lib" 2>&1) || fail "$name(3)'s example does not compile: $out"
     out=$(timeout 20 "$work/$name" 2>&1) || fail "$name(3)'s example ended with $?: $out"
 done
