@@ -10,11 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
 
-#include <pthread.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -29,16 +29,6 @@ struct PollTotals {
     double readsPerSecond() const { return static_cast<double>(reads) / seconds; }
     double cpuPercent() const { return 100.0 * cpuSeconds / seconds; }
 };
-
-// Processor time of one thread so far, in seconds.
-inline double threadCpuSeconds(pthread_t thread)
-{
-    clockid_t clock{};
-    pthread_getcpuclockid(thread, &clock);
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // The reads the simulated board at index 0 has answered so far.
 inline std::uint64_t boardReads(talvosim::StateFile &file)
@@ -80,16 +70,24 @@ inline void bareLoop(const std::atomic<bool> &stop, std::uint32_t device = ORVUS
     close(timer);
 }
 
-// A loop run on a thread of its own: 0.3 s to settle, then one measured stretch of its own processor time.
+// Processor time of the whole process so far, every thread of it, in seconds.
+inline double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A loop run on a thread of its own: 0.3 s to settle, then one measured stretch of the process's processor
+// time, which then runs nothing but the loop: a loop that hands its work to threads of its own (the board
+// library polls on one) is counted whole, with whatever it makes to stop it.
 inline void measureThreadRound(const std::function<void(const std::atomic<bool> &stop)> &loop,
                                talvosim::StateFile &file, PollTotals &totals)
 {
     std::atomic<bool> stop{false};
     std::thread thread([&] { loop(stop); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const pthread_t handle = thread.native_handle();
-    measureStretch(
-        file, [handle] { return threadCpuSeconds(handle); }, totals);
+    measureStretch(file, processCpuSeconds, totals);
     stop = true;
     thread.join();
 }
