@@ -52,9 +52,9 @@ void BM_PollAgainstBareLoop(benchmark::State &state)
             testsupport::measureThreadRound(
                 [&](const std::atomic<bool> &stop) {
                     talvo24::Cancel cancel;
+                    // Asleep until the round ends, so that it adds nothing to the library's processor time.
                     std::thread stopper([&] {
-                        while (!stop)
-                            std::this_thread::sleep_for(10ms);
+                        stop.wait(false);
                         cancel.request();
                     });
                     if (state.range(0) == 0) {

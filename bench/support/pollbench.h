@@ -80,7 +80,7 @@ inline double processCpuSeconds()
 
 // A loop run on a thread of its own: 0.3 s to settle, then one measured stretch of the process's processor
 // time, which then runs nothing but the loop: a loop that hands its work to threads of its own (the board
-// library polls on one) is counted whole, with whatever it makes to stop it.
+// library polls on one) is counted whole. A loop may sleep on `stop` (std::atomic::wait): it is notified.
 inline void measureThreadRound(const std::function<void(const std::atomic<bool> &stop)> &loop,
                                talvosim::StateFile &file, PollTotals &totals)
 {
@@ -89,6 +89,7 @@ inline void measureThreadRound(const std::function<void(const std::atomic<bool> 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     measureStretch(file, processCpuSeconds, totals);
     stop = true;
+    stop.notify_all();
     thread.join();
 }
 

@@ -87,56 +87,49 @@ void BoardCore::configure(std::uint8_t outputPorts, bool tristate, std::optional
 
 void BoardCore::subscribe(Watch *watch)
 {
-    std::thread finished;
+    std::vector<std::unique_ptr<Run>> finished;
     {
         const std::lock_guard<std::mutex> locked(m_mutex);
         checkOpen();
         m_watches.push_back(watch);
         if (!m_run || m_run->stop) {
-            // A run that ended on a failed read is over but not yet joined.
+            // A run that ended on a failed read is over, but not yet joined.
             if (m_run)
-                finished = std::move(m_run->thread);
+                m_stopped.push_back(std::move(m_run));
+            finished.swap(m_stopped);
             m_run = std::make_unique<Run>();
             m_run->thread = std::thread(&BoardCore::poll, this, m_run.get());
         }
     }
-    if (finished.joinable())
-        finished.join();
+    // Each ends within a tick of its stop, and most ended long ago.
+    for (const std::unique_ptr<Run> &run : finished)
+        run->thread.join();
 }
 
-std::thread BoardCore::stopRun()
+void BoardCore::stopRun()
 {
     if (!m_run)
-        return {};
+        return;
     m_run->stop = true;
-    std::thread thread = std::move(m_run->thread);
-    // The thread holds the Run it was given: it goes with the thread's end, below.
-    return thread;
+    // The thread holds the Run it was given: both go when it is joined.
+    m_stopped.push_back(std::move(m_run));
 }
 
 void BoardCore::unsubscribe(Watch *watch) noexcept
 {
-    std::thread stopped;
-    std::unique_ptr<Run> run;
-    {
-        const std::lock_guard<std::mutex> locked(m_mutex);
-        const auto found = std::find(m_watches.begin(), m_watches.end(), watch);
-        if (found == m_watches.end())
-            return;
-        m_watches.erase(found);
-        if (!m_watches.empty() || !m_run || m_run->stop)
-            return;
-        stopped = stopRun();
-        run = std::move(m_run);
-    }
-    // The poll sees its stop at its next tick, within a millisecond.
-    stopped.join();
+    const std::lock_guard<std::mutex> locked(m_mutex);
+    const auto found = std::find(m_watches.begin(), m_watches.end(), watch);
+    if (found == m_watches.end())
+        return;
+    m_watches.erase(found);
+    // The poll sees its stop at its next tick, within a millisecond, and reads no watch after it.
+    if (m_watches.empty() && m_run && !m_run->stop)
+        stopRun();
 }
 
 void BoardCore::close() noexcept
 {
-    std::thread stopped;
-    std::unique_ptr<Run> run;
+    std::vector<std::unique_ptr<Run>> finished;
     {
         const std::lock_guard<std::mutex> locked(m_mutex);
         if (!m_closed.exchange(true, std::memory_order_acq_rel)) {
@@ -146,11 +139,11 @@ void BoardCore::close() noexcept
         for (Watch *watch : m_watches)
             watch->end();
         m_watches.clear();
-        stopped = stopRun();
-        run = std::move(m_run);
+        stopRun();
+        finished.swap(m_stopped);
     }
-    if (stopped.joinable())
-        stopped.join();
+    for (const std::unique_ptr<Run> &run : finished)
+        run->thread.join();
 }
 
 void BoardCore::poll(Run *run)

@@ -52,15 +52,18 @@ private:
         std::thread thread;
     };
     void poll(Run *run);
-    // Stops the run (under m_mutex) and hands its thread back to be joined outside the lock.
-    std::thread stopRun();
+    // Under m_mutex: tells the run to stop and puts it with the runs still to be joined.
+    void stopRun();
 
     const std::uint32_t m_index;
     std::atomic<bool> m_closed{false};
     int m_closeFd = -1;
-    mutable std::mutex m_mutex; // m_watches and m_run
+    mutable std::mutex m_mutex; // m_watches, m_run and m_stopped
     std::vector<Watch *> m_watches;
     std::unique_ptr<Run> m_run;
+    // Runs told to stop, whose threads may still be in their last tick: joined when the next run starts or
+    // the board closes, never where the last watcher goes, so that the end of a wait does not wait for it.
+    std::vector<std::unique_ptr<Run>> m_stopped;
 };
 
 } // namespace talvo24::internal
