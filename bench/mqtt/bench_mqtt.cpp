@@ -334,16 +334,15 @@ void BM_Sustained(benchmark::State &state)
         timerfd_settime(timer, 0, &period, nullptr);
         std::uint32_t levels = 0xFFFF;
         int driven = 0;
-        for (std::uint64_t tick = 0; driven < seconds * 1000;) {
+        while (driven < seconds * 1000) {
             std::uint64_t ticks = 0;
             if (::read(timer, &ticks, sizeof ticks) != sizeof ticks)
                 continue;
-            // One change a tick; a late tick is caught up in the same call, still one line at a time.
-            for (std::uint64_t k = 0; k < ticks && driven < seconds * 1000; ++k, ++tick, ++driven) {
-                levels ^= 1u << (tick % 16);
-                file->change(0,
-                             [&](talvosim::BoardSlot &slot) { talvosim::setOutside(slot, 0xFFFF, levels); });
-            }
+            // One change a tick, also after a late one: changes caught up in a burst could flip a line twice
+            // within one poll, which no poller can see, and each level must hold for the poll.
+            levels ^= 1u << (driven % 16);
+            file->change(0, [&](talvosim::BoardSlot &slot) { talvosim::setOutside(slot, 0xFFFF, levels); });
+            ++driven;
         }
         ::close(timer);
         std::this_thread::sleep_for(1s); // the tail on its way
