@@ -47,13 +47,22 @@ describe() {
         --out-file "$1" "$library"
 }
 
-# compare: abidiff's report of the kept ABI against the library's in $work/report; its exit status (bits: 1
-# error, 2 usage, 4 a change, 8 a change known to be incompatible). Both sides are abidw's descriptions made
-# alike: against the library itself, with the headers given for one side only, abidiff filters out a
-# changed size of a public class as if it were private.
+# compare: abidiff's report of the kept ABI against the library's in $work/report, and its exit status in
+# $status (bits: 4 a change, 8 a change known to be incompatible); ends the script when abidw or abidiff
+# itself failed (bits 1 and 2). Both sides are abidw's descriptions made alike: against the library itself,
+# with the headers given for one side only, abidiff filters out a changed size of a public class as if it
+# were private.
 compare() {
-    describe "$work/abi" || return 1
-    abidiff --no-show-locs "$baseline" "$work/abi" >"$work/report" 2>&1
+    status=1
+    describe "$work/abi" && {
+        abidiff --no-show-locs "$baseline" "$work/abi" >"$work/report" 2>&1
+        status=$?
+    }
+    if [ $((status & 3)) -ne 0 ]; then
+        cat "$work/report" >&2 2>/dev/null
+        echo "abi: abidiff failed (status $status)" >&2
+        exit 1
+    fi
 }
 
 # changedOrRemoved: true when the report names a removed or changed function or variable (additions aside).
@@ -75,12 +84,6 @@ EOF
         exit 1
     fi
     compare
-    status=$?
-    if [ $((status & 3)) -ne 0 ]; then
-        cat "$work/report" >&2
-        echo "abi: abidiff failed (status $status)" >&2
-        exit 1
-    fi
     if [ $((status & 8)) -ne 0 ] || { [ $((status & 4)) -ne 0 ] && changedOrRemoved; }; then
         cat "$work/report"
         cat >&2 <<EOF
@@ -102,12 +105,6 @@ fi
 # update
 if [ -f "$baseline" ] && [ "$soname" = "$keptSoname" ]; then
     compare
-    status=$?
-    if [ $((status & 3)) -ne 0 ]; then
-        cat "$work/report" >&2
-        echo "abi: abidiff failed (status $status)" >&2
-        exit 1
-    fi
     if [ $((status & 8)) -ne 0 ] || grep -q 'type size changed' "$work/report"; then
         cat "$work/report"
         cat >&2 <<EOF
