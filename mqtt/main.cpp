@@ -3,7 +3,6 @@
 #include "service.h"
 #include "settings.h"
 #include "talvo24/board.h"
-#include "talvo24/errors.h"
 #include "topics.h"
 
 #include <cstdio>

@@ -2,7 +2,6 @@
 
 #include "discovery.h"
 #include "log.h"
-#include "talvo24/errors.h"
 #include "talvo24/lines.h"
 #include "topics.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include <sys/stat.h>
-#include <toml++/toml.h>
+#include <toml++/toml.h> // IWYU pragma: keep (the library's one public header)
 
 namespace talvo24mqtt {
 

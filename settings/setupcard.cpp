@@ -17,7 +17,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPageSize>
 #include <QPainter>

@@ -3,6 +3,7 @@
 #include "talvo24/lines.h"
 
 #include <map>
+#include <mutex>
 
 namespace talvo24::internal {
 

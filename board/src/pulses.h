@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
 // The pulses under way in this process, line by line: overlapping pulses of one line (two threads, or a
 // pulse begun while another of the same line runs) put back the level from before the first of them, once,

@@ -5,7 +5,6 @@
 #include "talvo24/errors.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 #include <limits>
 

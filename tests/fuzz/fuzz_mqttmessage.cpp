@@ -3,7 +3,6 @@
 // and a command it accepts names a line that takes commands.
 #include "topics.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // What the board library throws. Bad input from a caller (a line name, a value, an edge, a duration) is an

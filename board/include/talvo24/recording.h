@@ -2,7 +2,6 @@
 
 #include "talvo24/board.h"
 #include "talvo24/cancel.h"
-#include "talvo24/event.h"
 #include "talvo24/export.h"
 
 #include <chrono>

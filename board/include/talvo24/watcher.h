@@ -1,9 +1,7 @@
 #pragma once
 
 #include "talvo24/board.h"
-#include "talvo24/event.h"
 #include "talvo24/export.h"
-#include "talvo24/options.h"
 
 #include <chrono>
 #include <cstddef>
