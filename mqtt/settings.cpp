@@ -531,8 +531,13 @@ std::string describeSettings(const Settings &settings, const std::string &baseTo
     const auto shown = [](const std::string &text) {
         return text.empty() ? std::string("(none)") : text;
     };
+    // As a person writes them: "0.005 s", "1.5 s", "600 s", not the library's six decimals.
     const auto seconds = [](std::chrono::microseconds time) {
-        return talvo24::secondsText(time) + " s";
+        std::string text = talvo24::secondsText(time);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        return text + " s";
     };
     out << "configuration   " << shown(settings.file) << "\n";
     out << "device          " << (settings.device ? std::to_string(*settings.device) : "the one TALVO-24")
@@ -556,7 +561,7 @@ std::string describeSettings(const Settings &settings, const std::string &baseTo
     }
     out << "discovery       " << (settings.discovery ? "on, prefix " + settings.discoveryPrefix : "off")
         << "\n";
-    out << "debounce        " << seconds(settings.debounce) << "\n";
+    out << "debounce        " << (settings.debounce.count() ? seconds(settings.debounce) : "none") << "\n";
     for (int port = 0; port < 2; ++port) {
         const PortRole role = settings.ports[port];
         out << "port " << char('A' + port) << "          "

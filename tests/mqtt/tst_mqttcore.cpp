@@ -395,6 +395,27 @@ private Q_SLOTS:
         const std::string described = describeSettings(inFile, "talvo24/x");
         QVERIFY(described.find("secret") == std::string::npos);
     }
+
+    // --check shows durations as they are written, in seconds without trailing zeros.
+    void describedDurations()
+    {
+        const struct {
+            const char *text;
+            const char *shown;
+        } cases[] = {
+            {"[board]\ndebounce = \"0ms\"\n", "debounce        none\n"},
+            {"[board]\ndebounce = \"5ms\"\n", "debounce        0.005 s\n"},
+            {"[board]\ndebounce = 0.0002\n", "debounce        0.0002 s\n"},
+            {"[failsafe]\nafter = \"10min\"\n", "fail-safe after 600 s\n"},
+            {"[lines.C0]\nauto_off = \"1.5s\"\n", " auto_off 1.5 s"},
+        };
+        for (const auto &c : cases) {
+            Settings settings;
+            readSettingsText(c.text, "test.toml", settings);
+            const std::string described = describeSettings(settings, "talvo24/x");
+            QVERIFY2(described.find(c.shown) != std::string::npos, (c.text + described).c_str());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMqttCore)
