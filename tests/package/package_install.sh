@@ -114,6 +114,13 @@ for f in usr/bin/talvo24-mqtt etc/talvo24/mqtt.toml usr/lib/systemd/system/talvo
 done
 [ "$(dpkg-deb --ctrl-tarfile "$mqttpkg" | tar -xOf - ./conffiles)" = /etc/talvo24/mqtt.toml ] ||
     e2e_fail "talvo24-mqtt's conffiles: $(dpkg-deb --ctrl-tarfile "$mqttpkg" | tar -xOf - ./conffiles)"
+# The README's `cmake --install build --prefix DIR` writes into DIR alone, the service's configuration too.
+prefix=$work/prefix
+cmake --install "$TALVO_BUILD" --prefix "$prefix" >"$E2E_ARTIFACTS/install-prefix.log" 2>&1 ||
+    e2e_fail "cmake --install --prefix failed: $(tail -n 5 "$E2E_ARTIFACTS/install-prefix.log")"
+outside=$(grep -v "^$prefix/" "$TALVO_BUILD/install_manifest.txt")
+[ -z "$outside" ] || e2e_fail "cmake --install --prefix $prefix wrote outside it: $outside"
+[ -f "$prefix/etc/talvo24/mqtt.toml" ] || e2e_fail "cmake --install --prefix put no etc/talvo24/mqtt.toml"
 # The Designer plugin goes where Qt 6's Designer looks for plugins, and links the programs' own controls.
 plugin=usr/$TALVO_ARCH_LIBDIR/qt6/plugins/designer/libtalvo24designer.so
 holds "$designer" "$plugin" || e2e_fail "talvo24-designer lacks $plugin"
