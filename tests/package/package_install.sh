@@ -409,7 +409,9 @@ kept='^W: (talvo24(-simboard|-designer|-mqtt)?|libtalvo24-1|libtalvo24-dev|pytho
 kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/bin/talvo24-iodemo\]$'
 kept+='|^I: talvo24: hardening-no-fortify-functions \[usr/lib/[^]]*/talvo24/libtalvoplatform\.so\]$'
 kept+='|^I: python3-talvo24: hardening-no-fortify-functions \[usr/lib/python3/dist-packages/talvo24/_core\.cpython-311-x86_64-linux-gnu\.so\]$'
-lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "$lib" "$dev" "$py" "$mqttpkg" "${debug[@]}" \
+# lintian leaves temporary files behind in TMPDIR (its ELF symbol caches): they go into the work folder.
+mkdir -p "$work/tmp"
+TMPDIR=$work/tmp lintian --pedantic -I --fail-on none --tag-display-limit 0 "$main" "$sim" "$designer" "$lib" "$dev" "$py" "$mqttpkg" "${debug[@]}" \
     >"$E2E_ARTIFACTS/lintian.log" 2>&1 || { cat "$E2E_ARTIFACTS/lintian.log" >&2; e2e_fail "lintian failed"; }
 cat "$E2E_ARTIFACTS/lintian.log" >&2
 ! grep -E '^[EW]: |: (hardening-|binary-has-unneeded-section)' "$E2E_ARTIFACTS/lintian.log" | grep -vE "$kept" ||
