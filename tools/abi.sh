@@ -41,10 +41,12 @@ keptSoname=$([ -f "$baseline" ] && sed -n "1s/.* soname='\([^']*\)'.*/\1/p" "$ba
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# describe FILE: the library's public ABI as abidw writes it, without the paths of this checkout.
+# describe FILE: the library's public ABI as abidw writes it, without the paths of this checkout (abidw
+# names each translation unit by its absolute source path: made relative to the checkout).
 describe() {
     abidw --no-corpus-path --no-comp-dir-path --no-show-locs --drop-private-types --headers-dir "$headers" \
-        --out-file "$1" "$library"
+        --out-file "$1" "$library" &&
+        sed -i "s|<abi-instr \(.*\) path='$PWD/|<abi-instr \1 path='|" "$1"
 }
 
 # compare: abidiff's report of the kept ABI against the library's in $work/report, and its exit status in
