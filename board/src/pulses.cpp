@@ -14,8 +14,17 @@ struct Held {
     bool level = false; // before the first of them
 };
 
-std::mutex g_mutex;
-std::map<std::uint64_t, Held> g_lines; // by device index and line
+// Never destroyed: a pulse on a thread that outlives main (a detached one) may end during static destruction.
+struct Registry {
+    std::mutex mutex;
+    std::map<std::uint64_t, Held> lines; // by device index and line
+};
+
+Registry &registry()
+{
+    static Registry &registry = *new Registry;
+    return registry;
+}
 
 std::uint64_t key(std::uint32_t index, int line)
 {
@@ -26,10 +35,11 @@ std::uint64_t key(std::uint32_t index, int line)
 
 void PulseLines::begin(std::uint32_t index, std::uint32_t mask, const std::function<std::uint32_t()> &read)
 {
-    const std::lock_guard<std::mutex> locked(g_mutex);
+    Registry &pulses = registry();
+    const std::lock_guard<std::mutex> locked(pulses.mutex);
     std::uint32_t fresh = 0;
     for (int line = 0; line < lineCount; ++line) {
-        if ((mask >> line & 1u) && !g_lines.contains(key(index, line)))
+        if ((mask >> line & 1u) && !pulses.lines.contains(key(index, line)))
             fresh |= 1u << line;
     }
     // Read before anything is counted: a failed read leaves the registry as it was.
@@ -37,7 +47,7 @@ void PulseLines::begin(std::uint32_t index, std::uint32_t mask, const std::funct
     for (int line = 0; line < lineCount; ++line) {
         if (!(mask >> line & 1u))
             continue;
-        Held &held = g_lines[key(index, line)];
+        Held &held = pulses.lines[key(index, line)];
         if (held.pulses++ == 0)
             held.level = (levels >> line & 1u) != 0;
     }
@@ -46,17 +56,18 @@ void PulseLines::begin(std::uint32_t index, std::uint32_t mask, const std::funct
 void PulseLines::end(std::uint32_t index, std::uint32_t mask,
                      const std::function<void(std::uint32_t, std::uint32_t)> &restore)
 {
-    const std::lock_guard<std::mutex> locked(g_mutex);
+    Registry &pulses = registry();
+    const std::lock_guard<std::mutex> locked(pulses.mutex);
     std::uint32_t lines = 0, levels = 0;
     for (int line = 0; line < lineCount; ++line) {
         if (!(mask >> line & 1u))
             continue;
-        const auto found = g_lines.find(key(index, line));
-        if (found == g_lines.end() || --found->second.pulses > 0)
+        const auto found = pulses.lines.find(key(index, line));
+        if (found == pulses.lines.end() || --found->second.pulses > 0)
             continue;
         lines |= 1u << line;
         levels |= (found->second.level ? 1u : 0u) << line;
-        g_lines.erase(found);
+        pulses.lines.erase(found);
     }
     if (lines)
         restore(lines, levels);

@@ -24,26 +24,31 @@ struct Setting {
 };
 
 // The simulator for the settings as they are now. Each call holds its simulator for its own duration, so
-// that a change of the settings on one thread never pulls the boards from under a call on another.
+// that a change of the settings on one thread never pulls the boards from under a call on another. The
+// state is never destroyed: a thread may still call in while the process runs its static destructors (a
+// program that returns from main while a detached thread waits on a board, whose poll goes on).
 std::shared_ptr<talvosim::Simulator> simulator()
 {
-    static std::mutex mutex;
-    static std::shared_ptr<talvosim::Simulator> current;
-    static Setting devices, runtime;
-    const std::lock_guard<std::mutex> locked(mutex);
+    struct State {
+        std::mutex mutex;
+        std::shared_ptr<talvosim::Simulator> current;
+        Setting devices, runtime;
+    };
+    static State &state = *new State;
+    const std::lock_guard<std::mutex> locked(state.mutex);
     const char *devicesNow = std::getenv("ORVUSB_SIM_DEVICES");
     const char *runtimeNow = std::getenv("XDG_RUNTIME_DIR");
-    if (current && devices.matches(devicesNow) && runtime.matches(runtimeNow))
-        return current;
-    devices = Setting::of(devicesNow);
-    runtime = Setting::of(runtimeNow);
+    if (state.current && state.devices.matches(devicesNow) && state.runtime.matches(runtimeNow))
+        return state.current;
+    state.devices = Setting::of(devicesNow);
+    state.runtime = Setting::of(runtimeNow);
     std::string error;
     std::string path = talvosim::stateFilePath(&error);
     if (path.empty())
         talvosim::reportToStderr("ORVUSB simulator: " + error);
-    current = std::make_shared<talvosim::Simulator>(talvosim::parseDeviceList(devicesNow), std::move(path),
-                                                    talvosim::reportToStderr);
-    return current;
+    state.current = std::make_shared<talvosim::Simulator>(talvosim::parseDeviceList(devicesNow),
+                                                          std::move(path), talvosim::reportToStderr);
+    return state.current;
 }
 
 } // namespace
