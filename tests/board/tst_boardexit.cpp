@@ -5,15 +5,12 @@
 // later (the library's among them) and holds the process in that stretch for a while, so that the poll and
 // the pulse's end happen there for certain. Passes when the process ends with status 0: a use of destroyed
 // state crashes it, and under the sanitizers is reported with their exit status.
-#include "simboard.h"
-#include "statefile.h"
+#include "ownboard.h"
 #include "talvo24/talvo24.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -21,13 +18,8 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Linger {
-    std::string runtime; // the simulated board's folder, removed at the end
-    ~Linger()
-    {
-        std::this_thread::sleep_for(300ms);
-        if (!runtime.empty())
-            std::filesystem::remove_all(runtime);
-    }
+    std::unique_ptr<OwnBoard> own; // the simulated board, removed once the lingering is over
+    ~Linger() { std::this_thread::sleep_for(300ms); }
 };
 
 Linger g_linger;
@@ -36,23 +28,9 @@ Linger g_linger;
 
 int main()
 {
-    char runtime[] = "/tmp/tst_boardexit.XXXXXX";
-    if (!mkdtemp(runtime)) {
-        std::perror("mkdtemp");
+    g_linger.own = std::make_unique<OwnBoard>("tst_boardexit");
+    if (!g_linger.own->ok())
         return 1;
-    }
-    // A simulated board of this test's own: the library and the simulator find it by the runtime folder.
-    g_linger.runtime = runtime;
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
-    unsetenv("ORVUSB_SIM_DEVICES");
-    std::string error;
-    auto state = talvosim::StateFile::open(talvosim::stateFilePath(&error), talvosim::reportToStderr);
-    if (!state) {
-        std::fprintf(stderr, "no simulated board: %s\n", error.c_str());
-        return 1;
-    }
-    state->change(0, [](talvosim::BoardSlot &board) { talvosim::resetBoard(board); });
-    state.reset();
 
     std::thread([] {
         talvo24::Board board;

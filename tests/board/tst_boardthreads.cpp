@@ -7,22 +7,19 @@
 //
 // Plain C++ with no Qt: it also runs under ThreadSanitizer, which cannot see the synchronisation inside an
 // uninstrumented Qt. The iterations are bounded, so that it ends in a few seconds even under that sanitizer.
-#include "simboard.h"
-#include "statefile.h"
+#include "ownboard.h"
 #include "talvo24/talvo24.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <poll.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -123,17 +120,9 @@ void checkEvents(std::vector<talvo24::Event> events, std::uint32_t first, std::u
 
 int main()
 {
-    char runtime[] = "/tmp/tst_boardthreads.XXXXXX";
-    if (!mkdtemp(runtime)) {
-        std::perror("mkdtemp");
+    OwnBoard own("tst_boardthreads");
+    if (!own.ok())
         return 1;
-    }
-    // A simulated board of this test's own: the library and the simulator find it by the runtime folder.
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
-    unsetenv("ORVUSB_SIM_DEVICES");
-    std::string error;
-    auto state = talvosim::StateFile::open(talvosim::stateFilePath(&error), talvosim::reportToStderr);
-    state->change(0, [](talvosim::BoardSlot &board) { talvosim::resetBoard(board); });
 
     {
         talvo24::Board board;
@@ -282,13 +271,9 @@ int main()
         CHECK(refused);
     }
 
-    const talvosim::BoardSlot last = state->board(0);
+    const talvosim::BoardSlot last = own.state().board(0);
     CHECK_EQ((last.relays >> (closingLine - lineC0)) & 1u, 0u);
     CHECK_EQ((last.relays >> (pulsedLine - lineC0)) & 1u, 0u);
-    const std::string statePath = state->path();
-    state.reset();
-    std::remove(statePath.c_str());
-    rmdir(runtime);
 
     if (g_failures != 0) {
         std::fprintf(stderr, "%d checks failed\n", g_failures.load());
