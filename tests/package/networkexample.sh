@@ -12,15 +12,7 @@ fail() {
     echo "service: $(cat "$out/service.log" 2>/dev/null)"
     exit 1
 }
-# until_true SECONDS COMMAND...: true once COMMAND is, within SECONDS.
-until_true() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/until_lib.sh"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; wait' EXIT
 mkdir -p "$out" "$root/run/user/0" && chmod 700 "$root/run/user/0"

@@ -16,10 +16,4 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset ORVUSB_SIM_DEVICES
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# until_true SECONDS COMMAND...: polls a condition every 0.05 s.
-until_true() {
-    local seconds=$1
-    shift
-    for _ in $(seq $((seconds * 20))); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/until_lib.sh"
